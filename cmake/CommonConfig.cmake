@@ -22,6 +22,12 @@ endif()
 # A library target made of every source file of one folder.
 function(formsmith_folder_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A layer whose first file has not arrived yet still offers its target.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE formsmith_common ${ARGN})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${name} PUBLIC formsmith_common ${ARGN})
