@@ -16,8 +16,8 @@ TDateTime UnixToDateTime(double seconds);
 
 // The moment a transfer from startPos to max should end, judging by the rate since startTime:
 // now when no progress was made yet (pos == startPos on their low 32 bits).
-TDateTime EstimateFinish(std::int64_t max, std::int64_t pos, std::int64_t startPos,
-                         TDateTime startTime, TDateTime now = NowDateTime());
+TDateTime EstimateFinish(std::int64_t max, std::int64_t pos, std::int64_t startPos, TDateTime startTime,
+    TDateTime now = NowDateTime());
 
 struct TDurationParts {
     std::int64_t Days = 0;

@@ -30,8 +30,8 @@ std::string GetTempFolder();
 
 // IncludeTrailingSlash(folder) + name, or + name + "_" + n (n = 1, 2, ...) while that path exists
 // or is in taken. taken may be nullptr.
-std::string UniqueFileName(std::string_view folder, std::string_view name,
-                           const TStringList* taken = nullptr);
+std::string UniqueFileName(
+    std::string_view folder, std::string_view name, const TStringList* taken = nullptr);
 // UniqueFileName(GetTempFolder(), ...); creates nothing.
 std::string TempFileName(std::string_view name, const TStringList* taken = nullptr);
 

@@ -16,8 +16,8 @@ std::pair<std::string, std::string> SplitAt(std::string_view text, char ch, bool
 // turns quoting off; quoteEnd '\0' means the same character as quote. Each piece loses one
 // trailing quoteEnd and then one leading quote. A delimiter as the last character adds no empty
 // piece.
-void SplitList(std::string_view text, char delimiter, TStringList& list, char quote = '\0',
-               char quoteEnd = '\0');
+void SplitList(
+    std::string_view text, char delimiter, TStringList& list, char quote = '\0', char quoteEnd = '\0');
 
 // Replaces every non-overlapping, case-sensitive occurrence of find, left to right; inserted text
 // is not searched again. An empty find leaves text unchanged.
@@ -26,8 +26,7 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 // Maps every character found in fromChars to the character at the same position of toChars.
 // A character found only in the upper-cased fromChars maps to the ASCII upper case of its
 // replacement, so the capitals need no rows of their own. fromChars and toChars are equally long.
-std::string TranslateChars(std::string_view text, std::string_view fromChars,
-                           std::string_view toChars);
+std::string TranslateChars(std::string_view text, std::string_view fromChars, std::string_view toChars);
 
 // Accented Windows-1250 letters (small and capital) replaced by plain ASCII letters; letters
 // without a plain form (ľ, ł, ß) stay.
