@@ -1,0 +1,30 @@
+// Sends one e-mail message with optional file attachments through an SMTP server, on a worker
+// thread; reports the outcome as a Boolean.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/StInternetBase.h"
+
+class TStSmtp : public TStInternetBase {
+public:
+    TStSmtp() { Port = 25; }
+
+    // The mailer name written into the "X-Mailer" header line; none when empty.
+    std::string Agent;
+
+    // Recipients is comma separated; From is one address, optionally with a display name; Body
+    // has CR LF line breaks; Attachments is empty or one file path per line. True when the
+    // server accepted the message. With a UserName the exchange authenticates (over STARTTLS
+    // when the server offers it).
+    bool QuickSend(const std::string& Subject, const std::string& From,
+                   const std::string& Recipients, const std::string& Body,
+                   const std::string& Attachments);
+
+private:
+    bool Send(const std::string& Subject, const std::string& From, const std::string& Recipients,
+              const std::string& Body, const std::string& Attachments);
+
+    std::int64_t ExpectedSize = 0;
+};
