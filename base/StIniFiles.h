@@ -138,4 +138,6 @@ private:
     std::string Path;
     TStFileStamp Stamp;
     bool StampValid = false;
+    // The file exists but could not be read; saving it would destroy its content.
+    bool ReadFailed = false;
 };

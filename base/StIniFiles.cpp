@@ -1,0 +1,594 @@
+#include "base/StIniFiles.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/CodePage.h"
+#include "base/SysUtils.h"
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+unsigned char RotateRight(unsigned char b, unsigned m) { return static_cast<unsigned char>((b >> m) | (b << ((8 - m) & 7))); }
+unsigned char RotateLeft(unsigned char b, unsigned m) { return static_cast<unsigned char>((b << m) | (b >> ((8 - m) & 7))); }
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Bytes of the leading pairs of hexadecimal digits; decoding stops at the first broken pair.
+std::string FromHex(std::string_view hex)
+{
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        const int high = HexDigit(hex[i]);
+        const int low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            break;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
+std::string ToHex(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        hex.push_back(kDigits[Byte(c) >> 4]);
+        hex.push_back(kDigits[Byte(c) & 15]);
+    }
+    return hex;
+}
+
+// The name of a settings line is the text before its first "="; a line without one has none.
+bool LineName(const std::string& line, std::string_view& name)
+{
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+        return false;
+    name = std::string_view(line).substr(0, eq);
+    return true;
+}
+
+std::string_view LineValue(const std::string& line) { return std::string_view(line).substr(line.find('=') + 1); }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool AsciiSameText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// A line break inside a key or value would split the line and change the file's structure.
+std::string OneLine(std::string_view text)
+{
+    std::string line(text);
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+std::optional<double> ParseNumber(std::string_view text)
+{
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    // Only plain decimal notation: no "inf", "nan" or hexadecimal forms.
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+        }))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool TakeNumber(std::string_view& text, std::size_t digits, int& value)
+{
+    if (text.size() < digits)
+        return false;
+    value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    text.remove_prefix(digits);
+    return true;
+}
+
+bool TakeChar(std::string_view& text, char c)
+{
+    if (text.empty() || text[0] != c)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// Days from 1899-12-30, the date-time origin of the settings texts.
+long long DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569;
+}
+
+// A date-time as the machine writes it here, "YYYY-MM-DD" with an optional time "HH:MM[:SS]"
+// (spaces are already removed, so the time may follow the date directly or after a "T").
+std::optional<double> ParseDateTime(std::string_view text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!TakeNumber(text, 4, y) || !TakeChar(text, '-') || !TakeNumber(text, 2, mo) || !TakeChar(text, '-')
+        || !TakeNumber(text, 2, d))
+        return std::nullopt;
+    if (!text.empty()) {
+        TakeChar(text, 'T');
+        if (!TakeNumber(text, 2, h) || !TakeChar(text, ':') || !TakeNumber(text, 2, mi))
+            return std::nullopt;
+        if (TakeChar(text, ':') && !TakeNumber(text, 2, s))
+            return std::nullopt;
+        if (!text.empty())
+            return std::nullopt;
+    }
+    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (mo < 1 || mo > 12 || d < 1 || d > kMonthDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59
+        || s > 59)
+        return std::nullopt;
+    return static_cast<double>(DaysFromCivil(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+}
+
+bool LessText(const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; }
+
+// Whole content and the stamp of the same open file; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path, TStFileStamp& stamp)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> content;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string data;
+        data.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            data.append(buffer, static_cast<std::size_t>(got));
+        if (got == 0) {
+            content = std::move(data);
+            stamp.Time.Seconds = st.st_mtim.tv_sec;
+            stamp.Time.Nanoseconds = st.st_mtim.tv_nsec;
+            stamp.Size = static_cast<std::uint64_t>(st.st_size);
+            stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+            stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+        }
+    }
+    close(fd);
+    return content;
+}
+
+} // namespace
+
+EStBadPassword::EStBadPassword(const std::string& fileName)
+    : std::runtime_error("Bad password!\r\n\r\n" + fileName)
+{
+}
+
+std::string ScrambleText(std::string_view text, std::string_view key, bool encrypt, bool hexForm)
+{
+    if (text.empty() || key.empty())
+        return {};
+
+    std::string fullKey(key);
+    const unsigned n = static_cast<unsigned>(key.size());
+    const unsigned c = Byte(key[0]);
+    if (n < 5) {
+        for (unsigned i = n; i <= 5; ++i) {
+            const char added = static_cast<char>((c / 3 + 2 * i + c + n) % 256);
+            if (c % 3 == 0)
+                fullKey.push_back(added);
+            else
+                fullKey.insert(fullKey.begin(), added);
+        }
+    }
+
+    std::string bytes = hexForm && !encrypt ? FromHex(text) : std::string(text);
+    unsigned sum = 0;
+    for (char k : fullKey)
+        sum += Byte(k);
+
+    for (std::size_t j = 0; j < bytes.size(); ++j) {
+        const unsigned m = (Byte(fullKey[j % fullKey.size()]) + sum) % 8;
+        // Positions count from 1, so index 0 is an odd position.
+        const bool oddPosition = j % 2 == 0;
+        const unsigned char b = Byte(bytes[j]);
+        bytes[j] = static_cast<char>(oddPosition == encrypt ? RotateRight(b, m) : RotateLeft(b, m));
+    }
+    return hexForm && encrypt ? ToHex(bytes) : bytes;
+}
+
+TStMemIniFile::TStMemIniFile() = default;
+
+TStMemIniFile::TStMemIniFile(std::string fileName)
+    : ErrorFileName(std::move(fileName))
+{
+}
+
+TStMemIniFile::~TStMemIniFile() = default;
+
+void TStMemIniFile::SetLines(const TStringList& lines)
+{
+    RawLines = lines;
+    IsLoaded = false;
+}
+
+void TStMemIniFile::SetText(std::string_view text)
+{
+    RawLines.SetText(text);
+    IsLoaded = false;
+}
+
+void TStMemIniFile::AssignLoadedLines(TStringList&& lines)
+{
+    RawLines = std::move(lines);
+    IsLoaded = false;
+}
+
+void TStMemIniFile::EnsureLoaded()
+{
+    if (!IsLoaded)
+        Parse();
+}
+
+void TStMemIniFile::Changed() {}
+
+void TStMemIniFile::ClearSections()
+{
+    Sections.clear();
+    SectionIndex.clear();
+}
+
+void TStMemIniFile::AddSection(std::string name)
+{
+    SectionIndex.try_emplace(AnsiUpperCase(name), Sections.size());
+    Sections.push_back(TSection{std::move(name), {}});
+}
+
+void TStMemIniFile::RebuildIndex()
+{
+    SectionIndex.clear();
+    for (std::size_t i = 0; i < Sections.size(); ++i)
+        SectionIndex.try_emplace(AnsiUpperCase(Sections[i].Name), i);
+}
+
+TStMemIniFile::TSection* TStMemIniFile::FindSection(std::string_view section)
+{
+    const auto it = SectionIndex.find(AnsiUpperCase(section));
+    return it == SectionIndex.end() ? nullptr : &Sections[it->second];
+}
+
+void TStMemIniFile::Parse()
+{
+    ClearSections();
+    IsLoaded = false;
+
+    const bool hasHeader = !RawLines.Empty() && RawLines[0].starts_with(ProtectedHeader);
+    TStringList opened;
+    const TStringList* lines = &RawLines;
+    if (hasHeader) {
+        if (Password.empty())
+            throw EStBadPassword(ErrorFileName);
+        const std::string text = Trim(RawLines.Text());
+        const std::string plain = ScrambleText(std::string_view(text).substr(ProtectedHeader.size()), Password, false, true);
+        if (!plain.starts_with(PasswordCheck))
+            throw EStBadPassword(ErrorFileName);
+        opened.SetText(std::string_view(plain).substr(PasswordCheck.size()));
+        lines = &opened;
+    }
+
+    TSection* current = nullptr;
+    for (const std::string& raw : *lines) {
+        std::string line = Trim(raw);
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            AddSection(line.substr(1, line.size() - 2));
+            current = &Sections.back();
+        } else if (current != nullptr) {
+            current->Lines.push_back(std::move(line));
+        }
+    }
+    IsLoaded = true;
+}
+
+std::string TStMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback)
+{
+    EnsureLoaded();
+    if (const TSection* found = FindSection(section)) {
+        std::string_view name;
+        for (const std::string& line : found->Lines)
+            if (LineName(line, name) && AsciiSameText(name, key))
+                return Trim(LineValue(line));
+    }
+    return std::string(fallback);
+}
+
+int TStMemIniFile::ReadInteger(std::string_view section, std::string_view key, int fallback)
+{
+    return TryStrToInt(ReadString(section, key)).value_or(fallback);
+}
+
+bool TStMemIniFile::ReadBool(std::string_view section, std::string_view key, bool fallback)
+{
+    const std::string value = ReadString(section, key);
+    return value.empty() ? fallback : value == "1";
+}
+
+double TStMemIniFile::ReadFloat(std::string_view section, std::string_view key, double fallback)
+{
+    std::string value = ReadString(section, key);
+    if (value.empty())
+        return fallback;
+    std::erase(value, ' ');
+    std::replace(value.begin(), value.end(), ',', '.');
+    if (const auto number = ParseNumber(value))
+        return *number;
+    return ParseDateTime(value).value_or(fallback);
+}
+
+void TStMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    EnsureLoaded();
+    const std::string name = OneLine(Trim(key));
+    TSection* found = FindSection(section);
+    if (found == nullptr) {
+        AddSection(OneLine(section));
+        found = &Sections.back();
+    }
+    std::string line = name + "=" + (value.empty() ? std::string(" ") : OneLine(value));
+
+    std::string_view lineName;
+    const auto existing = std::find_if(found->Lines.begin(), found->Lines.end(),
+        [&](const std::string& l) { return LineName(l, lineName) && AnsiSameText(lineName, name); });
+    if (existing != found->Lines.end())
+        *existing = std::move(line);
+    else
+        found->Lines.push_back(std::move(line));
+    Changed();
+}
+
+void TStMemIniFile::WriteInteger(std::string_view section, std::string_view key, long long value)
+{
+    WriteString(section, key, IntToStr(value));
+}
+
+void TStMemIniFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TStMemIniFile::WriteFloat(std::string_view section, std::string_view key, double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    WriteString(section, key, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
+void TStMemIniFile::ReadSection(std::string_view section, TStringList& list)
+{
+    EnsureLoaded();
+    list.Clear();
+    if (const TSection* found = FindSection(section)) {
+        std::string_view name;
+        for (const std::string& line : found->Lines)
+            if (LineName(line, name))
+                if (std::string trimmed = Trim(name); !trimmed.empty())
+                    list.Add(trimmed);
+    }
+}
+
+void TStMemIniFile::ReadValues(std::string_view section, TStringList& list)
+{
+    EnsureLoaded();
+    list.Clear();
+    const TSection* found = FindSection(section);
+    if (found == nullptr)
+        return;
+    // One pass instead of a ReadString per name: the first line of every name, as a read finds it.
+    std::unordered_map<std::string, std::string_view> firstValue;
+    std::string_view name;
+    for (const std::string& line : found->Lines)
+        if (LineName(line, name))
+            firstValue.try_emplace(AsciiLowerCase(name), LineValue(line));
+    for (const std::string& line : found->Lines) {
+        if (!LineName(line, name))
+            continue;
+        const std::string trimmed = Trim(name);
+        if (trimmed.empty())
+            continue;
+        const auto it = firstValue.find(AsciiLowerCase(trimmed));
+        list.Add(it == firstValue.end() ? std::string() : Trim(it->second));
+    }
+}
+
+void TStMemIniFile::ReadSections(TStringList& list)
+{
+    EnsureLoaded();
+    list.Clear();
+    for (const TSection& section : Sections)
+        list.Add(section.Name);
+}
+
+void TStMemIniFile::DeleteKey(std::string_view section, std::string_view key)
+{
+    EnsureLoaded();
+    TSection* found = FindSection(section);
+    if (found == nullptr)
+        return;
+    const std::string name = Trim(key);
+    std::string_view lineName;
+    const auto it = std::find_if(found->Lines.begin(), found->Lines.end(),
+        [&](const std::string& l) { return LineName(l, lineName) && AsciiSameText(lineName, name); });
+    if (it == found->Lines.end())
+        return;
+    found->Lines.erase(it);
+    Changed();
+}
+
+bool TStMemIniFile::ValueExists(std::string_view section, std::string_view key)
+{
+    EnsureLoaded();
+    const TSection* found = FindSection(section);
+    if (found == nullptr)
+        return false;
+    std::string_view name;
+    return std::any_of(found->Lines.begin(), found->Lines.end(),
+        [&](const std::string& l) { return LineName(l, name) && AsciiSameText(name, key); });
+}
+
+std::string TStMemIniFile::SaveText()
+{
+    EnsureLoaded();
+    const auto byName = [](const TSection& a, const TSection& b) { return AnsiCompareText(a.Name, b.Name) < 0; };
+    if (SortOnSave && !std::is_sorted(Sections.begin(), Sections.end(), byName)) {
+        std::stable_sort(Sections.begin(), Sections.end(), byName);
+        RebuildIndex();
+    }
+
+    std::string text;
+    for (TSection& section : Sections) {
+        if (SortOnSave && !std::is_sorted(section.Lines.begin(), section.Lines.end(), LessText))
+            std::stable_sort(section.Lines.begin(), section.Lines.end(), LessText);
+        text += '[';
+        text += section.Name;
+        text += ']';
+        text += kLineBreak;
+        for (const std::string& line : section.Lines) {
+            // Parsed lines are trimmed and written ones hold "=", so only empty lines are blank.
+            if (line.empty())
+                continue;
+            text += line;
+            text += kLineBreak;
+        }
+        text += kLineBreak;
+    }
+
+    if (Password.empty())
+        return text;
+    const TStringList lines(Trim(text));
+    const std::string plain = std::string(PasswordCheck) + lines.Text();
+    return std::string(ProtectedHeader) + ScrambleText(plain, Password, true, true) + std::string(kLineBreak);
+}
+
+TStIniFile::TStIniFile(std::string fileName)
+    : TStMemIniFile(fileName)
+    , Path(std::move(fileName))
+{
+}
+
+void TStIniFile::EnsureLoaded()
+{
+    if (const auto now = FileStamp(Path)) {
+        if (!StampValid || !(*now == Stamp)) {
+            Load();
+            return;
+        }
+    } else if (StampValid) {
+        // The file went away: fall back to the text last loaded.
+        StampValid = false;
+        Stamp = {};
+        Parse();
+        return;
+    }
+    // Unchanged, or still missing: the sections in memory, with their unsaved changes, are current.
+    TStMemIniFile::EnsureLoaded();
+}
+
+void TStIniFile::Load()
+{
+    TStFileStamp loaded;
+    std::optional<std::string> content = ReadWholeFile(Path, loaded);
+    ReadFailed = !content.has_value() && FileStamp(Path).has_value();
+    if (content) {
+        AssignLoadedLines(TStringList(*content));
+        // Parse first: a text the password cannot open is tried again on the next access.
+        Parse();
+        Stamp = loaded;
+        StampValid = true;
+    } else {
+        Stamp = {};
+        StampValid = false;
+        Parse();
+    }
+}
+
+void TStIniFile::Changed()
+{
+    if (AutoSave)
+        Save();
+}
+
+bool TStIniFile::Save()
+{
+    const std::string text = SaveText();
+    // A file that exists but could not be read is never overwritten with what little we hold.
+    if (ReadFailed)
+        return false;
+    TStFileStamp written;
+    if (!WriteFileAtomic(Path, text, Password.empty() ? TStFileMode::fmKeep : TStFileMode::fmPrivate, &written))
+        return false;
+    Stamp = written;
+    StampValid = true;
+    return true;
+}
+
+void TStIniFile::AddListValue(std::string_view section, std::string_view value)
+{
+    TStringList values;
+    ReadValues(section, values);
+    for (const std::string& existing : values)
+        if (AnsiSameText(existing, value))
+            return;
+    WriteString(section, NextListKey(section), value);
+}
+
+std::string TStIniFile::NextListKey(std::string_view section)
+{
+    EnsureLoaded();
+    std::unordered_set<std::string> names;
+    if (const TSection* found = FindSection(section)) {
+        std::string_view name;
+        for (const std::string& line : found->Lines)
+            if (LineName(line, name))
+                names.insert(AsciiLowerCase(name));
+    }
+    for (long long i = 0;; ++i)
+        if (std::string key = IntToStr(i); !names.contains(key))
+            return key;
+}
