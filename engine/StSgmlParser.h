@@ -1,0 +1,72 @@
+// The tag tokenizer every markup reader of the engine shares: one left-to-right pass that reports
+// tags (already split into a name and attribute lists) and the text runs between them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/StringList.h"
+
+class TStSgmlParser;
+
+// Tag is the whole tag text, trimmed; TagName is lower case ("/form" for an end tag); Params[i]
+// is the lower-case name of the i-th attribute and Values[i] its value. The lists belong to the
+// scan and are refilled for every tag: a handler copies what it keeps.
+using TTagEvent = std::function<void(TStSgmlParser& Sender, const std::string& Tag, const std::string& TagName,
+    const TStringList& Params, const TStringList& Values, bool Comment)>;
+using TTextEvent = std::function<void(TStSgmlParser& Sender, const std::string& Text, bool Comment)>;
+
+// Text is the document from the scan position to its end. Found and Len come in as false and 0.
+using TTextCheckEvent = std::function<void(TStSgmlParser& Sender, std::string_view Text, bool& Found, int& Len)>;
+using TTagCheckEvent = std::function<void(TStSgmlParser& Sender, const std::string& TagName, bool& Found)>;
+
+class TStSgmlParser {
+public:
+    TStSgmlParser() = default;
+    virtual ~TStSgmlParser() = default;
+    TStSgmlParser(const TStSgmlParser&) = default;
+    TStSgmlParser& operator=(const TStSgmlParser&) = default;
+    TStSgmlParser(TStSgmlParser&&) = default;
+    TStSgmlParser& operator=(TStSgmlParser&&) = default;
+
+    // The document, one entry per line.
+    TStringList Text;
+    // Read again at every tag: when true the tag's text goes to OnText instead of OnTag.
+    bool TextMode = false;
+    TTagEvent OnTag;
+    TTextEvent OnText;
+
+    // Scans Text (its lines joined, each followed by CR LF) and fires the events in document
+    // order. Raises nothing of its own; exceptions of the handlers pass out.
+    void Execute();
+    // Scans Document exactly as Execute scans Text after Text.SetText(Document), without building
+    // the line list; Text is left as it is.
+    void Execute(std::string_view Document);
+
+    // Splits one tag text into its lower-case name and attributes; Params and Values are emptied
+    // first.
+    void ParseTag(std::string_view Tag, std::string& TagName, TStringList& Params, TStringList& Values) const;
+
+protected:
+    // Unset hooks count as "not found".
+    TTextCheckEvent OnCommentStart;
+    TTextCheckEvent OnCommentEnd;
+    TTagCheckEvent OnSkipStart;
+    TTagCheckEvent OnSkipEnd;
+    // The characters at which the comment hooks can answer "found"; the scan asks them only at
+    // those positions. Empty: at every position.
+    std::string CommentLeadChars;
+
+private:
+    struct TScan;
+    void Scan(std::string_view Document);
+};
+
+// True when the Len(SubStr) characters of Text from the 1-based Index, lower-cased, equal SubStr
+// (given in lower case). A piece that runs past the end is shorter and so never equal.
+bool IsText(std::string_view Text, int Index, std::string_view SubStr);
+
+// The value of the first attribute named Name (case-insensitively); empty when there is none.
+std::string GetTagParam(const TStringList& Params, const TStringList& Values, std::string_view Name);
