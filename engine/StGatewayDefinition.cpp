@@ -1,0 +1,140 @@
+#include "engine/StGatewayDefinition.h"
+
+#include "base/AtomicWrite.h"
+#include "base/StIniFiles.h"
+#include "base/StringList.h"
+#include "base/SysUtils.h"
+
+namespace {
+
+std::vector<std::string> SplitAtBars(const std::string& text)
+{
+    std::vector<std::string> lines;
+    if (text.empty())
+        return lines;
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = text.find('|', from)) != std::string::npos; from = bar + 1)
+        lines.push_back(text.substr(from, bar - from));
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
+TStringList SortedKeys(TStMemIniFile& ini, const char* section)
+{
+    TStringList keys;
+    ini.ReadSection(section, keys);
+    keys.Sort();
+    return keys;
+}
+
+} // namespace
+
+int TStPrefixRow::LengthValue() const { return StrToIntDef(Trim(Length), 0); }
+
+bool TStGatewayDefinition::Load(const std::string& path)
+{
+    TStIniFile ini(path);
+    ReadFrom(ini);
+    // The store reports a file it could not read by having no time for it.
+    return !ini.FileTime().IsZero();
+}
+
+void TStGatewayDefinition::ReadFrom(TStMemIniFile& ini)
+{
+    *this = TStGatewayDefinition();
+    Title = ini.ReadString("Main", "Title");
+    Date = ini.ReadString("Main", "Date");
+    Author = ini.ReadString("Main", "Author");
+    Email = ini.ReadString("Main", "Email");
+    UniqueName = ini.ReadString("Main", "UniqueName");
+    GateURL = ini.ReadString("Main", "GateURL");
+    FormIndex = ini.ReadInteger("Main", "FormIndex", 0);
+    PostParams = ini.ReadString("Main", "PostParams");
+    Repeat = ini.ReadInteger("Main", "Repeat", 0);
+    MaxLength = ini.ReadInteger("Main", "MaxLength", 0);
+    MessageLength = ini.ReadInteger("Main", "MessageLength", 0);
+    EmailFormat = ini.ReadString("Email", "Format");
+    EmailMessageLength = ini.ReadInteger("Email", "MessageLength", 0);
+    AutoReplyMail = ini.ReadBool("Capabilities", "AutoReplyMail", false);
+    ConfirmMail = ini.ReadBool("Capabilities", "ConfirmMail", false);
+    MessageType = ini.ReadBool("Capabilities", "MessageType", false);
+    SubstNormal = ini.ReadString("Substs", "Normal");
+    SubstDisplay = ini.ReadString("Substs", "Display");
+    SentOk = SplitAtBars(ini.ReadString("Messages", "SentOk"));
+    Timeout = ini.ReadString("Messages", "Timeout");
+
+    for (const std::string& prefix : SortedKeys(ini, "Prefixes"))
+        Prefixes.push_back({prefix, ini.ReadString("Prefixes", prefix, "0"), ini.ReadString("PrefixesSubsts", prefix)});
+
+    for (const std::string& key : SortedKeys(ini, "Fields")) {
+        TStFieldRow row;
+        row.Template = ini.ReadString("Fields", key, "0");
+        if (key.starts_with('@')) {
+            row.Kind = TStFieldKind::fkIndex;
+            row.Index = key.substr(1);
+        } else {
+            row.Name = key;
+        }
+        Fields.push_back(std::move(row));
+    }
+}
+
+std::string TStGatewayDefinition::SentOkText() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < SentOk.size(); ++i) {
+        if (SentOk[i].empty())
+            continue;
+        if (i > 0)
+            text += '|';
+        text += SentOk[i];
+    }
+    return text;
+}
+
+void TStGatewayDefinition::WriteTo(TStMemIniFile& ini) const
+{
+    ini.WriteString("Main", "Title", Title);
+    ini.WriteString("Main", "Date", Date);
+    ini.WriteString("Main", "Author", Author);
+    ini.WriteString("Main", "Email", Email);
+    ini.WriteString("Main", "GateURL", GateURL);
+    ini.WriteInteger("Main", "MaxLength", MaxLength);
+    ini.WriteInteger("Main", "MessageLength", MessageLength);
+    ini.WriteString("Main", "UniqueName", UniqueName);
+    ini.WriteInteger("Main", "FormIndex", FormIndex);
+    ini.WriteInteger("Main", "Repeat", Repeat);
+    ini.WriteString("Main", "PostParams", PostParams);
+
+    ini.WriteString("Email", "Format", EmailFormat);
+    ini.WriteInteger("Email", "MessageLength", EmailMessageLength);
+
+    ini.WriteBool("Capabilities", "AutoReplyMail", AutoReplyMail);
+    ini.WriteBool("Capabilities", "ConfirmMail", ConfirmMail);
+    ini.WriteBool("Capabilities", "MessageType", MessageType);
+
+    ini.WriteString("Substs", "Normal", SubstNormal);
+    ini.WriteString("Substs", "Display", SubstDisplay);
+
+    ini.WriteString("Messages", "Timeout", Timeout);
+    ini.WriteString("Messages", "SentOk", SentOkText());
+
+    for (const TStPrefixRow& row : Prefixes)
+        ini.WriteString("Prefixes", row.Prefix, row.Length);
+    for (const TStPrefixRow& row : Prefixes)
+        if (!row.Substitution.empty())
+            ini.WriteString("PrefixesSubsts", row.Prefix, row.Substitution);
+
+    for (const TStFieldRow& row : Fields)
+        if (!row.Template.empty())
+            ini.WriteString("Fields", row.Kind == TStFieldKind::fkIndex ? "@" + row.Index : row.Name, row.Template);
+}
+
+bool TStGatewayDefinition::Save(const std::string& path) const
+{
+    // Built in memory and written once, so the file is replaced whole or not at all.
+    TStMemIniFile ini;
+    ini.SortOnSave = true;
+    WriteTo(ini);
+    return WriteFileAtomic(path, ini.SaveText());
+}
