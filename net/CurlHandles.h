@@ -1,0 +1,27 @@
+// Owners of libcurl's handles and the process-wide share every HTTP transfer uses.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <curl/curl.h>
+
+struct TCurlEasyDeleter {
+    void operator()(CURL* Handle) const { curl_easy_cleanup(Handle); }
+};
+struct TCurlSlistDeleter {
+    void operator()(curl_slist* List) const { curl_slist_free_all(List); }
+};
+
+using TCurlEasy = std::unique_ptr<CURL, TCurlEasyDeleter>;
+using TCurlSlist = std::unique_ptr<curl_slist, TCurlSlistDeleter>;
+
+// A new easy handle, with libcurl initialised once for the process; null when it cannot be made.
+TCurlEasy NewCurlEasy();
+
+// Cookies, DNS answers and connections shared by every HTTP transfer of the process, guarded by
+// the share's lock callbacks.
+CURLSH* ProcessCurlShare();
+
+// Appends Line to List; false when libcurl runs out of memory (List is then left as it was).
+bool AppendHeader(TCurlSlist& List, const std::string& Line);

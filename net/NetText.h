@@ -1,0 +1,9 @@
+// Checks and clean-ups for text that goes into protocol lines.
+#pragma once
+
+#include <string>
+
+// Line breaks become spaces: outside text must not start a header or command of its own.
+std::string SingleLine(const std::string& Value);
+// Letters, digits, ".", "-" and "_" only, and not empty.
+bool IsHostName(const std::string& Host);

@@ -1,0 +1,139 @@
+// The mail sender on libcurl's SMTP.
+#include "net/StSmtp.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "base/StringList.h"
+#include "base/SysUtils.h"
+#include "net/CurlHandles.h"
+#include "net/MailMessage.h"
+#include "net/NetText.h"
+#include "net/StProcThread.h"
+
+namespace {
+
+constexpr long ConnectTimeoutSeconds = 60;
+constexpr long StallSeconds = 60;
+constexpr int ImplicitTlsPort = 465;
+
+bool ReadWholeFile(const std::string& Path, std::string& Data)
+{
+    std::ifstream File(Path, std::ios::binary);
+    if (!File)
+        return false;
+    Data.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+    return !File.bad();
+}
+
+std::string RandomBoundary()
+{
+    static const char Hex[] = "0123456789abcdef";
+    std::random_device Source;
+    std::string Result = "=_Part_";
+    for (int I = 0; I < 24; ++I)
+        Result += Hex[Source() % 16];
+    return Result;
+}
+
+struct TUpload {
+    TStSmtp* Owner = nullptr;
+    const std::string* Text = nullptr;
+    std::size_t Sent = 0;
+    std::int64_t Total = 0;
+};
+
+std::size_t ReadMessage(char* Buffer, std::size_t Size, std::size_t Items, void* User)
+{
+    auto& Upload = *static_cast<TUpload*>(User);
+    const std::size_t Piece = std::min(Size * Items, Upload.Text->size() - Upload.Sent);
+    Upload.Text->copy(Buffer, Piece, Upload.Sent);
+    Upload.Sent += Piece;
+    if (Piece > 0 && Upload.Owner->OnProgress) {
+        try {
+            Upload.Owner->OnProgress(Upload.Owner, static_cast<std::int64_t>(Upload.Sent), Upload.Total, 0,
+                                     tdUpload);
+        } catch (...) {
+            return CURL_READFUNC_ABORT;
+        }
+    }
+    return Piece;
+}
+
+} // namespace
+
+bool TStSmtp::QuickSend(const std::string& Subject, const std::string& From, const std::string& Recipients,
+                        const std::string& Body, const std::string& Attachments)
+{
+    try {
+        std::any Result = RunInThread(
+            [&](std::any& Param) { Param = Send(Subject, From, Recipients, Body, Attachments); }, false);
+        return std::any_cast<bool>(Result);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TStSmtp::Send(const std::string& Subject, const std::string& From, const std::string& Recipients,
+                   const std::string& Body, const std::string& Attachments)
+{
+    try {
+        TMailMessage Message{Subject, From, Recipients, Agent, MailDate(), Body, {}};
+        for (const std::string& Line : TStringList(Attachments)) {
+            if (Trim(Line).empty())
+                continue;
+            TMailAttachment Attachment;
+            const std::size_t Slash = Line.rfind('/');
+            Attachment.FileName = Slash == std::string::npos ? Line : Line.substr(Slash + 1);
+            if (!ReadWholeFile(Line, Attachment.Data))
+                return false;
+            Message.Attachments.push_back(std::move(Attachment));
+        }
+        const std::vector<std::string> To = MailAddressList(Recipients);
+        const std::string Sender = MailAddress(From);
+        if (To.empty() || !IsHostName(Host) || Port <= 0 || Port > 65535)
+            return false;
+
+        std::string Boundary = RandomBoundary();
+        while (Body.find(Boundary) != std::string::npos)
+            Boundary = RandomBoundary();
+        const std::string Text = ComposeMail(Message, Boundary);
+        ExpectedSize = static_cast<std::int64_t>(Text.size());
+
+        TCurlEasy Handle = NewCurlEasy();
+        TCurlSlist Rcpt;
+        if (!Handle)
+            return false;
+        for (const std::string& Address : To)
+            if (!AppendHeader(Rcpt, "<" + SingleLine(Address) + ">"))
+                return false;
+        CURL* H = Handle.get();
+        const std::string Url =
+            (Port == ImplicitTlsPort ? "smtps://" : "smtp://") + Host + ":" + IntToStr(Port);
+        const std::string MailFrom = "<" + SingleLine(Sender) + ">";
+        TUpload Upload{this, &Text, 0, ExpectedSize};
+
+        curl_easy_setopt(H, CURLOPT_URL, Url.c_str());
+        curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+        curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, StallSeconds);
+        curl_easy_setopt(H, CURLOPT_MAIL_FROM, MailFrom.c_str());
+        curl_easy_setopt(H, CURLOPT_MAIL_RCPT, Rcpt.get());
+        curl_easy_setopt(H, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(H, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(Text.size()));
+        curl_easy_setopt(H, CURLOPT_READFUNCTION, &ReadMessage);
+        curl_easy_setopt(H, CURLOPT_READDATA, &Upload);
+        if (!UserName.empty()) {
+            curl_easy_setopt(H, CURLOPT_USERNAME, UserName.c_str());
+            curl_easy_setopt(H, CURLOPT_PASSWORD, Password.c_str());
+            curl_easy_setopt(H, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        }
+        return curl_easy_perform(H) == CURLE_OK;
+    } catch (...) {
+        return false;
+    }
+}
