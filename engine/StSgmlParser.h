@@ -14,12 +14,13 @@ class TStSgmlParser;
 // Tag is the whole tag text, trimmed; TagName is lower case ("/form" for an end tag); Params[i]
 // is the lower-case name of the i-th attribute and Values[i] its value. The lists belong to the
 // scan and are refilled for every tag: a handler copies what it keeps.
-using TTagEvent = std::function<void(TStSgmlParser& Sender, const std::string& Tag, const std::string& TagName,
-    const TStringList& Params, const TStringList& Values, bool Comment)>;
+using TTagEvent = std::function<void(TStSgmlParser& Sender, const std::string& Tag,
+    const std::string& TagName, const TStringList& Params, const TStringList& Values, bool Comment)>;
 using TTextEvent = std::function<void(TStSgmlParser& Sender, const std::string& Text, bool Comment)>;
 
 // Text is the document from the scan position to its end. Found and Len come in as false and 0.
-using TTextCheckEvent = std::function<void(TStSgmlParser& Sender, std::string_view Text, bool& Found, int& Len)>;
+using TTextCheckEvent
+    = std::function<void(TStSgmlParser& Sender, std::string_view Text, bool& Found, int& Len)>;
 using TTagCheckEvent = std::function<void(TStSgmlParser& Sender, const std::string& TagName, bool& Found)>;
 
 class TStSgmlParser {

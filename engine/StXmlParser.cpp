@@ -1,0 +1,3 @@
+#include "engine/StXmlParser.h"
+
+TStXmlParser::TStXmlParser() = default;

@@ -1,0 +1,218 @@
+#include "engine/StSgmlParser.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/StHtmlParser.h"
+#include "engine/StXmlParser.h"
+
+namespace {
+
+enum class TKind { Xml, Html };
+
+struct TScanCase {
+    const char* Name;
+    TKind Kind;
+    bool TextMode;
+    std::string Document;
+    std::vector<std::string> Events;
+};
+
+// One event per entry: "T|tag text|name|param=value;...|comment" or "X|text|comment".
+std::vector<std::string> Scan(const TScanCase& c, bool throughLines)
+{
+    TStXmlParser xml;
+    TStHtmlParser html;
+    TStSgmlParser& parser = c.Kind == TKind::Html ? static_cast<TStSgmlParser&>(html) : xml;
+    std::vector<std::string> events;
+    parser.OnTag = [&events](TStSgmlParser&, const std::string& Tag, const std::string& TagName,
+                       const TStringList& Params, const TStringList& Values, bool Comment) {
+        std::string attrs;
+        for (int i = 0; i < Params.Count(); ++i)
+            attrs += (i ? ";" : "") + Params[i] + "=" + Values[i];
+        events.push_back("T|" + Tag + "|" + TagName + "|" + attrs + "|" + (Comment ? "1" : "0"));
+    };
+    parser.OnText = [&events](TStSgmlParser&, const std::string& Text, bool Comment) {
+        events.push_back("X|" + Text + "|" + (Comment ? "1" : "0"));
+    };
+    parser.TextMode = c.TextMode;
+    if (throughLines) {
+        parser.Text.SetText(c.Document);
+        parser.Execute();
+    } else {
+        parser.Execute(c.Document);
+    }
+    return events;
+}
+
+class ScanTest : public ::testing::TestWithParam<TScanCase> { };
+
+// Every row runs through the line list and through the whole-document overload alike.
+TEST_P(ScanTest, ReportsEventsInDocumentOrder)
+{
+    EXPECT_EQ(Scan(GetParam(), true), GetParam().Events);
+    EXPECT_EQ(Scan(GetParam(), false), GetParam().Events);
+}
+
+const TScanCase kScanCases[] = {
+    { "EmptyText", TKind::Html, false, "", {} },
+    { "PlainText", TKind::Html, false, "abc", { "X|abc|0" } },
+    { "UpperCaseTagKeepsValueCase", TKind::Html, false, "<INPUT TYPE=hidden NAME=Id VALUE=AbC>",
+        { "T|<INPUT TYPE=hidden NAME=Id VALUE=AbC>|input|type=hidden;name=Id;value=AbC|0" } },
+    { "QuotedValuesKeepSpaces", TKind::Html, false,
+        "<input type=\"text\" name=\"msg\" value=\"Hello world\">",
+        { "T|<input type=\"text\" name=\"msg\" value=\"Hello world\">|input|type=text;name=msg;value=Hello "
+          "world|0" } },
+    { "BareAttribute", TKind::Html, false, "<option selected>",
+        { "T|<option selected>|option|selected=|0" } },
+    { "EndTag", TKind::Html, false, "</FORM>", { "T|</FORM>|/form||0" } },
+    { "SelfClosingSlashRemoved", TKind::Html, false, "<img src=\"a.gif\"/>",
+        { "T|<img src=\"a.gif\"/>|img|src=a.gif|0" } },
+    { "SelfClosingWithSpace", TKind::Html, false, "<br />", { "T|<br />|br||0" } },
+    { "OnlyOneSlashRemoved", TKind::Html, false, "<a b=//>", { "T|<a b=//>|a|b=/|0" } },
+    { "SingleQuotesMeanNothing", TKind::Html, false, "<a title='a b'>",
+        { "T|<a title='a b'>|a|title='a;b'=|0" } },
+    { "SpacesAroundEqualsBreakPairing", TKind::Html, false, "<a x = \"1\">",
+        { "T|<a x = \"1\">|a|x=;1=|0" } },
+    { "DoubleSpaceGivesNoAttribute", TKind::Html, false, "<a b=1  c=2>", { "T|<a b=1  c=2>|a|b=1;c=2|0" } },
+    { "TabDoesNotSeparate", TKind::Html, false, "<a b=1\tc=2>", { "T|<a b=1\tc=2>|a|b=1\tc=2|0" } },
+    { "EmptyQuotedValue", TKind::Html, false, "<a b=\"\">", { "T|<a b=\"\">|a|b=|0" } },
+    { "ValueSplitAtFirstEquals", TKind::Html, false, "<a href=\"x?a=1&b=2\">",
+        { "T|<a href=\"x?a=1&b=2\">|a|href=x?a=1&b=2|0" } },
+    { "QuotedGreaterThanStaysInTag", TKind::Html, false, "<a title=\"x > y\">z",
+        { "T|<a title=\"x > y\">|a|title=x > y|0", "X|z|0" } },
+    { "AccentedNamesLowerCased", TKind::Html, false, "<DIV \xC8\xCDSLO=\xD8>",
+        { "T|<DIV \xC8\xCDSLO=\xD8>|div|\xE8\xEDslo=\xD8|0" } },
+    { "TagAcrossLines", TKind::Html, false, "<input\r\nname=x>", { "T|<input\r\nname=x>|input|name=x|0" } },
+    { "TextTrimmedLineBreaksKept", TKind::Html, false, "  a\nb  \n \n<p>\n  \n</p>",
+        { "X|a\r\nb|0", "T|<p>|p||0", "T|</p>|/p||0" } },
+    { "LoneLessThanAtEnd", TKind::Html, false, "a<", { "X|a|0", "T|<|||0" } },
+    { "UnterminatedTagSwallowsRest", TKind::Html, false, "x <b c=1\nmore text",
+        { "X|x|0", "T|<b c=1\r\nmore text|b|c=1;more=;text=|0" } },
+    { "CommentMarksTagNoText", TKind::Html, false, "<!-- <input name=a> -->",
+        { "T|<input name=a>|input|name=a|1" } },
+    { "CommentTextBetweenRuns", TKind::Html, false, "x<!--y-->z", { "X|x|0", "X|y|1", "X|z|0" } },
+    { "CommentNextToTag", TKind::Html, false, "<!--a--><p>", { "X|a|1", "T|<p>|p||0" } },
+    { "CommentEndWithoutStart", TKind::Html, false, "a --> b", { "X|a|0", "X|b|0" } },
+    { "UnterminatedComment", TKind::Html, false, "<!-- a <p>", { "X|a|1", "T|<p>|p||1" } },
+    { "ScriptTextReportedStartTagNot", TKind::Html, false, "<script>var a=1;</script><p>",
+        { "X|var a=1;|0", "T|</script>|/script||0", "T|<p>|p||0" } },
+    { "ScriptUpperCase", TKind::Html, false, "<SCRIPT src=x>y</SCRIPT>",
+        { "X|y|0", "T|</SCRIPT>|/script||0" } },
+    { "LessThanInScriptNeverEndsSkip", TKind::Html, false, "<script>if (a<b) x();</script><p>",
+        { "X|if (a|0" } },
+    { "NoCommentInsideScript", TKind::Html, false, "<script><!-- x --></script>y",
+        { "T|</script>|/script||0", "X|y|0" } },
+    { "TextModeReportsTagsAsText", TKind::Html, true, "<b>bold</b>", { "X|<b>|0", "X|bold|0", "X|</b>|0" } },
+    { "TextModeInComment", TKind::Html, true, "<!--<b>-->", { "X|<b>|1" } },
+    { "EngineKnowsNoComments", TKind::Xml, false, "<!-- a -->b", { "T|<!-- a -->|!--|a=;--=|0", "X|b|0" } },
+    { "EngineKnowsNoScript", TKind::Xml, false, "<script><p></script>",
+        { "T|<script>|script||0", "T|<p>|p||0", "T|</script>|/script||0" } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Tokenizer, ScanTest, ::testing::ValuesIn(kScanCases),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SgmlParserTest, HandlerSwitchesTextModeMidScan)
+{
+    TStXmlParser parser;
+    std::vector<std::string> events;
+    parser.OnTag = [&events](TStSgmlParser& Sender, const std::string&, const std::string& TagName,
+                       const TStringList&, const TStringList&, bool) {
+        events.push_back("T|" + TagName);
+        Sender.TextMode = TagName == "pre";
+    };
+    parser.OnText = [&events](TStSgmlParser& Sender, const std::string& Text, bool) {
+        events.push_back("X|" + Text);
+        if (Text == "</pre>")
+            Sender.TextMode = false;
+    };
+    parser.Execute("<a><pre><b>x</pre><i>");
+    EXPECT_EQ(events, (std::vector<std::string> { "T|a", "T|pre", "X|<b>", "X|x", "X|</pre>", "T|i" }));
+}
+
+TEST(SgmlParserTest, HandlerExceptionPassesOut)
+{
+    TStHtmlParser parser;
+    parser.OnTag = [](TStSgmlParser&, const std::string&, const std::string&, const TStringList&,
+                       const TStringList&, bool) { throw std::runtime_error("stop"); };
+    parser.Text.SetText("a<p>b");
+    EXPECT_THROW(parser.Execute(), std::runtime_error);
+}
+
+// A variant whose comment hook answers a zero length must not stall the scan.
+class TZeroLengthCommentParser : public TStSgmlParser {
+public:
+    TZeroLengthCommentParser()
+    {
+        OnCommentStart
+            = [](TStSgmlParser&, std::string_view Text, bool& Found, int&) { Found = Text.front() == '#'; };
+    }
+};
+
+TEST(SgmlParserTest, ZeroLengthDelimiterStillAdvances)
+{
+    TZeroLengthCommentParser parser;
+    std::vector<std::string> texts;
+    parser.OnText = [&texts](TStSgmlParser&, const std::string& Text, bool Comment) {
+        texts.push_back(Text + (Comment ? "|1" : "|0"));
+    };
+    parser.Execute("a#b");
+    EXPECT_EQ(texts, (std::vector<std::string> { "a|0", "b|1" }));
+}
+
+TEST(SgmlParserTest, ParseTagEmptiesListsAndSplitsAtLineFeed)
+{
+    TStXmlParser parser;
+    TStringList params("old");
+    TStringList values("old");
+    std::string name;
+    parser.ParseTag("<A\nB=\"x\"/>", name, params, values);
+    EXPECT_EQ(name, "a");
+    EXPECT_EQ(params.Lines(), std::vector<std::string> { "b" });
+    EXPECT_EQ(values.Lines(), std::vector<std::string> { "x" });
+}
+
+struct TIsTextCase {
+    const char* Name;
+    std::string Text;
+    int Index;
+    std::string SubStr;
+    bool Expected;
+};
+
+class IsTextTest : public ::testing::TestWithParam<TIsTextCase> { };
+
+TEST_P(IsTextTest, ComparesLowerCasedPiece)
+{
+    EXPECT_EQ(IsText(GetParam().Text, GetParam().Index, GetParam().SubStr), GetParam().Expected);
+}
+
+const TIsTextCase kIsTextCases[] = {
+    { "AtStart", "<!--x", 1, "<!--", true },
+    { "InsideText", "x<!--", 2, "<!--", true },
+    { "UpperCaseText", "ABC", 1, "abc", true },
+    { "UpperCaseSubStrNeverMatches", "abc", 1, "ABC", false },
+    { "RunsPastEnd", "<!-", 1, "<!--", false },
+    { "IndexPastEnd", "abc", 5, "a", false },
+    { "IndexZero", "abc", 0, "a", false },
+    { "AccentedLetters", "\xC8X", 1, "\xE8x", true },
+};
+
+INSTANTIATE_TEST_SUITE_P(Tokenizer, IsTextTest, ::testing::ValuesIn(kIsTextCases),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(GetTagParamTest, FirstCaseInsensitiveMatchOrEmpty)
+{
+    const TStringList params("name\r\nvalue\r\nname\r\nextra");
+    const TStringList values("first\r\nV\r\nsecond");
+    EXPECT_EQ(GetTagParam(params, values, "NAME"), "first");
+    EXPECT_EQ(GetTagParam(params, values, "value"), "V");
+    EXPECT_EQ(GetTagParam(params, values, "missing"), "");
+    EXPECT_EQ(GetTagParam(params, values, "extra"), "");
+}
+
+} // namespace
