@@ -1,0 +1,239 @@
+#include "engine/StSmsSender.h"
+
+#include <cstdio>
+
+#include "base/CodePage.h"
+#include "base/FileUtils.h"
+#include "base/StIniFiles.h"
+#include "base/StrUtils.h"
+#include "base/SysUtils.h"
+#include "net/StSmtp.h"
+#include "net/StWebUtils.h"
+
+namespace {
+
+// Replaces every occurrence, reading the replacement only when there is one to replace.
+template <typename Make> void ReplaceWith(std::string& Text, const char* Placeholder, Make&& MakeValue)
+{
+    if (Text.find(Placeholder) != std::string::npos)
+        Text = ReplaceAll(Text, Placeholder, MakeValue());
+}
+
+void Replace(std::string& Text, const char* Placeholder, const std::string& Value)
+{
+    ReplaceWith(Text, Placeholder, [&] { return Value; });
+}
+
+std::string SubjectOf(int Part, int Count)
+{
+    char subject[32];
+    std::snprintf(subject, sizeof subject, "(%d/%d)", Part, Count);
+    return subject;
+}
+
+} // namespace
+
+void TStSmsSender::Refresh()
+{
+    TStWebFormDef::Refresh();
+    LoadPrefixes();
+}
+
+void TStSmsSender::LoadPrefixes()
+{
+    FPrefixes.Clear();
+    FPrefixLengths.Clear();
+    FPrefixFiles.Clear();
+    TStringList keys;
+    for (const std::string& file : FDefFiles) {
+        TStIniFile definition(file);
+        definition.ReadSection("Prefixes", keys);
+        for (const std::string& key : keys) {
+            FPrefixes.Add(key);
+            FPrefixLengths.Add(definition.ReadString("Prefixes", key, "0"));
+            FPrefixFiles.Add(file);
+        }
+    }
+}
+
+std::string TStSmsSender::FindDefinition(const std::string& P) const
+{
+    TStringList keys;
+    for (const std::string& file : FDefFiles) {
+        TStIniFile definition(file);
+        definition.ReadSection("Prefixes", keys);
+        if (keys.IndexOf(P) >= 0)
+            return file;
+    }
+    return {};
+}
+
+std::string TStSmsSender::DefinitionValue(
+    const std::string& P, const std::string& Section, const std::string& Key) const
+{
+    const std::string file = FindDefinition(P);
+    if (file.empty())
+        return {};
+    return TStIniFile(file).ReadString(Section, Key, "");
+}
+
+int TStSmsSender::NumberLength(const std::string& P) const
+{
+    const int at = FPrefixes.IndexOf(P);
+    return at < 0 ? 0 : StrToIntDef(FPrefixLengths[at], 0);
+}
+
+bool TStSmsSender::NumberValid(const std::string& P, const std::string& N) const
+{
+    const int length = NumberLength(P);
+    return length == static_cast<int>(N.size()) || (length == 0 && !N.empty());
+}
+
+TStringList TStSmsSender::SplitText(const std::string& Text, int PartLength, int Reserve)
+{
+    TStringList parts;
+    if (Text.empty())
+        return parts;
+    const int length = PartLength - Reserve;
+    if (length <= 0) {
+        parts.Add(Text);
+        return parts;
+    }
+    for (std::size_t at = 0; at < Text.size(); at += static_cast<std::size_t>(length))
+        parts.Add(Text.substr(at, static_cast<std::size_t>(length)));
+    return parts;
+}
+
+std::string TStSmsSender::MessageLines() const
+{
+    const std::string text = Message.Text();
+    return Options.count(soStripDiacritic) ? StripDiacritics(text) : text;
+}
+
+int TStSmsSender::Send()
+{
+    if (OnGetName) {
+        std::string name;
+        std::string group;
+        OnGetName(*this, Prefix, Number, name, group);
+    }
+    if (SendAsMail && !DefinitionValue(Prefix, "Email", "Format").empty())
+        return SendMail();
+    return SendWeb();
+}
+
+int TStSmsSender::SendWeb()
+{
+    const std::string text = MessageLines();
+    if (!NumberValid(Prefix, Number) || text.empty())
+        return srError;
+    MessageText = TrimTrailingLineBreak(text);
+
+    const std::string file = FindDefinition(Prefix);
+    int maxLength = 0;
+    int partLength = 0;
+    std::string sentOk;
+    std::string timeoutText;
+    if (!file.empty()) {
+        TStIniFile definition(file);
+        maxLength = definition.ReadInteger("Main", "MaxLength", 0);
+        partLength = definition.ReadInteger("Main", "MessageLength", 0);
+        sentOk = definition.ReadString("Messages", "SentOk", "");
+        timeoutText = definition.ReadString("Messages", "Timeout", "");
+    }
+    TStringList successes;
+    SplitList(sentOk, '|', successes, '\0', '\0');
+
+    FCharCount = static_cast<int>(MessageText.size());
+    FCharLeft = maxLength - FCharCount;
+    if (partLength != 0) {
+        FMessagesCount = FCharCount / partLength + 1;
+        FParts = SplitText(MessageText, partLength, 0);
+    } else {
+        FMessagesCount = 0;
+        FParts.Clear();
+    }
+
+    try {
+        const std::string answer = SendDefinition(file);
+        if (!ResponseFile.empty())
+            AppendTextToFile(ResponseFile, answer);
+        for (const std::string& success : successes)
+            if (!success.empty() && AnsiFindText(answer, success) != std::string::npos)
+                return srSent;
+        if (timeoutText.empty())
+            return srError;
+        const std::size_t at = AnsiFindText(answer, timeoutText);
+        if (at == std::string::npos)
+            return srError;
+        std::string seconds;
+        for (std::size_t i = at + timeoutText.size(); i < answer.size(); ++i) {
+            const char c = answer[i];
+            if (c != ' ' && (c < '0' || c > '9'))
+                break;
+            seconds += c;
+        }
+        SmsTimeOut = StrToIntDef(Trim(seconds), 10);
+        return srWait;
+    } catch (...) {
+        return srError;
+    }
+}
+
+int TStSmsSender::SendMail()
+{
+    int result = srSent;
+    try {
+        const std::string text = MessageLines();
+        const std::string from = IsEmailAddress(FromMail) ? FromMail : DefaultFromMail;
+        TStSmtp smtp;
+        smtp.Host = Host;
+        smtp.UserName = UserName;
+        smtp.Password = Password;
+        // The mail sender keeps its own port unless this component names one.
+        if (Port > 0)
+            smtp.Port = Port;
+        std::string address = DefinitionValue(Prefix, "Email", "Format");
+        address = ReplaceAll(address, "<prefix>", Prefix);
+        address = ReplaceAll(address, "<number>", Number);
+        const int partLength = StrToIntDef(DefinitionValue(Prefix, "Email", "MessageLength"), 0);
+        if (partLength < 1) {
+            if (!smtp.QuickSend(SubjectOf(1, 1), from, address, text, ""))
+                result = srError;
+        } else {
+            FParts = SplitText(text, partLength, static_cast<int>(address.size()));
+            for (int i = 0; i < FParts.Count(); ++i)
+                if (!smtp.QuickSend(SubjectOf(i + 1, FParts.Count()), from, address, FParts[i], ""))
+                    result = srError;
+        }
+    } catch (...) {
+        return srError;
+    }
+    return result;
+}
+
+std::string TStSmsSender::ExpandValue(const std::string& Template)
+{
+    std::string value = Template;
+    ReplaceWith(value, "<prefix>", [this] {
+        const std::string subst = DefinitionValue(Prefix, "PrefixesSubsts", Prefix);
+        return subst.empty() ? Prefix : subst;
+    });
+    Replace(value, "<number>", Number);
+    Replace(value, "<email>", Email);
+    ReplaceWith(value, "<type>",
+        [this] { return DefinitionValue(Prefix, "Substs", SmsType == TSmsType::display ? "Display" : "Normal"); });
+    Replace(value, "<message>", MessageText);
+    Replace(value, "<charcount>", IntToStr(FCharCount));
+    Replace(value, "<charleft>", IntToStr(FCharLeft));
+    Replace(value, "<messagescount>", IntToStr(FMessagesCount));
+    Replace(value, "<myprefix_state>", OwnState);
+    Replace(value, "<myprefix>", OwnPrefix);
+    Replace(value, "<myprefix_nozero>", OwnPrefix.starts_with('0') ? OwnPrefix.substr(1) : OwnPrefix);
+    Replace(value, "<mynumber>", OwnNumber);
+    for (int i = 0; i < 10; ++i) {
+        const std::string placeholder = "<messages[" + IntToStr(i) + "]>";
+        Replace(value, placeholder.c_str(), i < FParts.Count() ? FParts[i] : std::string());
+    }
+    return value;
+}

@@ -1,0 +1,212 @@
+#include "engine/StWebForm.h"
+
+#include <utility>
+
+#include "base/CodePage.h"
+#include "base/SysUtils.h"
+#include "engine/StHtmlParser.h"
+#include "net/StHttpRequest.h"
+#include "net/StWebUtils.h"
+
+namespace {
+
+// Up to its first "?", or all of it.
+std::string WithoutQuery(const std::string& URL)
+{
+    return URL.substr(0, URL.find('?'));
+}
+
+bool StartsWithLower(const std::string& Text, std::string_view Prefix)
+{
+    return AsciiLowerCase(Text.substr(0, Prefix.size())) == Prefix;
+}
+
+bool IsCollectedType(const std::string& Type)
+{
+    static const TStringList Taken("hidden\npassword\ntext\nfile\ncheckbox\nradio\nsubmit");
+    return Type.empty() || Taken.IndexOf(Type) >= 0;
+}
+
+} // namespace
+
+TStWebForm::TStWebForm()
+    : Parser(std::make_unique<TStHtmlParser>())
+    , Random(std::random_device {}())
+{
+    Parser->OnTag = [this](TStSgmlParser&, const std::string&, const std::string& TagName, const TStringList& Params,
+                        const TStringList& TagValues, bool Comment) { TagHandler(TagName, Params, TagValues, Comment); };
+}
+
+TStWebForm::~TStWebForm() = default;
+
+std::string TStWebForm::PickLine(const TStringList& Lines)
+{
+    std::uniform_int_distribution<int> pick(0, Lines.Count() - 1);
+    return Lines[pick(Random)];
+}
+
+void TStWebForm::ChooseAgentAndAccept()
+{
+    if (!Trim(UserAgents.Text()).empty()) {
+        // An empty line picked keeps the agent chosen before.
+        std::string agent = PickLine(UserAgents);
+        if (!agent.empty())
+            AgentUsed = std::move(agent);
+    } else {
+        AgentUsed = GetSystemUserAgent(TStHttpRequest().Agent);
+    }
+    if (!Trim(Accept.Text()).empty()) {
+        std::string accept = PickLine(Accept);
+        if (!accept.empty())
+            AcceptUsed = std::move(accept);
+    } else {
+        AcceptUsed = TStHttpRequest().Accept;
+    }
+}
+
+void TStWebForm::SetupRequest(TStHttpRequest& Request)
+{
+    Request.AssignSettings(*this);
+    Request.Agent = AgentUsed;
+    Request.Accept = AcceptUsed;
+}
+
+void TStWebForm::SetCurrentRequest(TStHttpRequest* Request)
+{
+    std::lock_guard<std::mutex> lock(RequestLock);
+    CurrentRequest = Request;
+}
+
+void TStWebForm::Abort()
+{
+    std::lock_guard<std::mutex> lock(RequestLock);
+    if (!CurrentRequest)
+        return;
+    try {
+        CurrentRequest->Abort();
+    } catch (...) {
+    }
+}
+
+void TStWebForm::GetForm()
+{
+    TStHttpRequest request;
+    SetCurrentRequest(&request);
+    try {
+        ChooseAgentAndAccept();
+        SetupRequest(request);
+        Fields.Clear();
+        Values.Clear();
+        if (!PostParams.empty()) {
+            request.Method = mtPost;
+            request.PostParams.SetText(PostParams);
+        } else {
+            request.Method = mtGet;
+        }
+        const std::string content = request.DownloadContent(FormURL);
+        ParseForm(content);
+    } catch (...) {
+        SetCurrentRequest(nullptr);
+        throw;
+    }
+    SetCurrentRequest(nullptr);
+}
+
+void TStWebForm::ParseForm(const std::string& Content)
+{
+    InForm = false;
+    FIsPost = false;
+    FormCounter = -1;
+    Parser->Execute(Content);
+}
+
+void TStWebForm::TagHandler(
+    const std::string& TagName, const TStringList& Params, const TStringList& TagValues, bool Comment)
+{
+    if (Comment)
+        return;
+    if (TagName == "form") {
+        InForm = true;
+        ++FormCounter;
+        if (FormCounter == FormIndex) {
+            const std::string method = GetTagParam(Params, TagValues, "method");
+            FActionURL = ResolveAction(GetTagParam(Params, TagValues, "action"));
+            FIsPost = AsciiLowerCase(Trim(method)) == "post";
+        }
+    } else if (TagName == "/form") {
+        InForm = false;
+    } else if (TagName == "input" || TagName == "textarea" || TagName == "select") {
+        if (!InForm || FormCounter != FormIndex)
+            return;
+        if (!IsCollectedType(AnsiLowerCase(GetTagParam(Params, TagValues, "type"))))
+            return;
+        const std::string name = GetTagParam(Params, TagValues, "name");
+        if (name.empty() || Fields.IndexOf(name) >= 0)
+            return;
+        Fields.Add(name);
+        Values.Add(GetTagParam(Params, TagValues, "value"));
+    }
+}
+
+std::string TStWebForm::ResolveAction(const std::string& Action) const
+{
+    if (Action.empty() || StartsWithLower(Action, "http://") || StartsWithLower(Action, "https://"))
+        return Action;
+    if (Action.front() == '/') {
+        std::string host;
+        std::string path;
+        std::string scheme;
+        int port = 80;
+        // The port is always written; a page reached over https keeps its scheme.
+        SplitURL(FormURL, host, path, port, scheme);
+        return scheme + "://" + host + ":" + IntToStr(port) + Action;
+    }
+    return ExtractURLPath(FormURL) + Action;
+}
+
+void TStWebForm::SendForm()
+{
+    FStringResult.clear();
+    if (RepeatNum < 0)
+        return;
+    for (int k = 0; k <= RepeatNum; ++k) {
+        if (k == 0)
+            GetForm();
+        else
+            ParseForm(FStringResult);
+
+        TStHttpRequest request;
+        SetCurrentRequest(&request);
+        try {
+            SetupRequest(request);
+            std::string query;
+            for (int i = 0; i < Fields.Count(); ++i) {
+                std::string name = Fields[i];
+                std::string value = Values[i];
+                if (OnGetFormValue)
+                    OnGetFormValue(*this, name, value, i);
+                if (i > 0)
+                    query += '&';
+                query += Trim(name);
+                query += '=';
+                query += EncodeURLValue(Trim(value));
+            }
+            std::string target = FActionURL.empty() ? WithoutQuery(FormURL) : FActionURL;
+            if (FIsPost) {
+                request.PostParams.Clear();
+                request.PostParams.Add(query);
+                request.Method = mtPost;
+            } else {
+                request.Method = mtGet;
+                target += '?';
+                target += query;
+            }
+            request.Referer = WithoutQuery(FormURL);
+            FStringResult = request.DownloadContent(target);
+        } catch (...) {
+            SetCurrentRequest(nullptr);
+            throw;
+        }
+        SetCurrentRequest(nullptr);
+    }
+}

@@ -1,0 +1,77 @@
+// The web side of sending: fetches a page, collects one form's fields, lets the owner fill them
+// and submits the form, again on the answer pages when a gateway asks for confirmation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "base/StringList.h"
+#include "net/StInternetBase.h"
+
+class TStHtmlParser;
+class TStHttpRequest;
+class TStWebForm;
+
+// Value comes in holding the page's value and goes out holding the value to send; Index is the
+// field's position in Fields.
+using TGetFormValue = std::function<void(TStWebForm& Sender, const std::string& Name, std::string& Value, int Index)>;
+
+class TStWebForm : public TStInternetBase {
+public:
+    TStWebForm();
+    ~TStWebForm() override;
+    TStWebForm(const TStWebForm&) = delete;
+    TStWebForm& operator=(const TStWebForm&) = delete;
+
+    std::string FormURL;
+    int FormIndex = 0;
+    // When not empty, the page itself is fetched with POST and this body.
+    std::string PostParams;
+    // Extra submissions on the answer pages; negative disables SendForm.
+    int RepeatNum = 0;
+    TStringList UserAgents;
+    TStringList Accept;
+    TStringList Fields;
+    TStringList Values;
+    TGetFormValue OnGetFormValue;
+
+    const std::string& StringResult() const { return FStringResult; }
+    // The selected form as the last scan found it: its resolved address and whether it posts.
+    const std::string& ActionURL() const { return FActionURL; }
+    bool IsPost() const { return FIsPost; }
+
+    // Fetches FormURL and collects the selected form into Fields and Values.
+    void GetForm();
+    // RepeatNum + 1 submissions; the last answer page is left in StringResult.
+    void SendForm();
+    // Scans a page for the selected form. Empties nothing: fields met before stay listed.
+    void ParseForm(const std::string& Content);
+    // Passed on to the request of the transfer in progress; errors are ignored.
+    void Abort();
+
+private:
+    void ChooseAgentAndAccept();
+    void SetupRequest(TStHttpRequest& Request);
+    std::string ResolveAction(const std::string& Action) const;
+    void TagHandler(const std::string& TagName, const TStringList& Params, const TStringList& TagValues,
+        bool Comment);
+    std::string PickLine(const TStringList& Lines);
+    void SetCurrentRequest(TStHttpRequest* Request);
+
+    std::unique_ptr<TStHtmlParser> Parser;
+    bool InForm = false;
+    int FormCounter = -1;
+    bool FIsPost = false;
+    std::string FActionURL;
+    std::string AgentUsed;
+    std::string AcceptUsed;
+    std::string FStringResult;
+    std::mt19937 Random;
+
+    // Abort may come from another thread while a transfer waits.
+    std::mutex RequestLock;
+    TStHttpRequest* CurrentRequest = nullptr;
+};

@@ -1,0 +1,75 @@
+#include "engine/StWebFormDef.h"
+
+#include <filesystem>
+
+#include "base/CodePage.h"
+#include "base/FileUtils.h"
+#include "base/StIniFiles.h"
+#include "base/SysUtils.h"
+#include "engine/StWebForm.h"
+
+TStWebFormDef::TStWebFormDef() = default;
+TStWebFormDef::~TStWebFormDef() = default;
+
+std::string TStWebFormDef::DefsFolder() const
+{
+    return IncludeTrailingSlash(DefsDir);
+}
+
+void TStWebFormDef::Refresh()
+{
+    FindFiles(DefsFolder() + "*.def", FDefFiles, true);
+    FDefFiles.Sort();
+}
+
+std::string TStWebFormDef::ExpandValue(const std::string& Template)
+{
+    return Template;
+}
+
+std::string TStWebFormDef::SendDefinition(const std::string& FileName)
+{
+    TStWebForm form;
+    TStIniFile definition(FileName);
+
+    std::error_code error;
+    const std::string agents = DefsFolder() + "agents.dat";
+    if (std::filesystem::is_regular_file(agents, error))
+        form.UserAgents.LoadFromFile(agents);
+    const std::string accept = DefsFolder() + "accept.dat";
+    if (std::filesystem::is_regular_file(accept, error))
+        form.Accept.LoadFromFile(accept);
+
+    form.AssignSettings(*this);
+    form.OnGetFormValue = [this](TStWebForm& Sender, const std::string& Name, std::string& Value, int Index) {
+        GetFieldValue(Sender, Name, Value, Index);
+    };
+    // A scrambled definition raises here, before the guarded submission, and reaches the caller.
+    form.FormURL = definition.ReadString("Main", "GateURL", "");
+    form.FormIndex = definition.ReadInteger("Main", "FormIndex", 0);
+    form.PostParams = definition.ReadString("Main", "PostParams", "");
+    form.RepeatNum = definition.ReadInteger("Main", "Repeat", 0);
+
+    Definition = &definition;
+    std::string answer;
+    try {
+        form.SendForm();
+        answer = form.StringResult();
+    } catch (...) {
+        answer.clear();
+    }
+    Definition = nullptr;
+    return answer;
+}
+
+void TStWebFormDef::GetFieldValue(TStWebForm&, const std::string& Name, std::string& Value, int Index)
+{
+    if (!Definition)
+        return;
+    std::string pattern = Definition->ReadString("Fields", AnsiLowerCase(Name), "");
+    if (pattern.empty())
+        pattern = Definition->ReadString("Fields", "@" + IntToStr(Index), "");
+    pattern = AnsiLowerCase(pattern);
+    if (!pattern.empty())
+        Value = ExpandValue(pattern);
+}

@@ -1,0 +1,44 @@
+// The folder of gateway definitions, and one web form sent as a definition file describes it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/StringList.h"
+#include "net/StInternetBase.h"
+
+class TStIniFile;
+class TStWebForm;
+
+class TStWebFormDef : public TStInternetBase {
+public:
+    TStWebFormDef();
+    ~TStWebFormDef() override;
+    TStWebFormDef(const TStWebFormDef&) = delete;
+    TStWebFormDef& operator=(const TStWebFormDef&) = delete;
+
+    // With or without a trailing slash; empty means the current folder.
+    std::string DefsDir;
+    // Full paths of the "*.def" files found by the last Refresh, sorted case-insensitively.
+    const TStringList& DefFiles() const { return FDefFiles; }
+
+    virtual void Refresh();
+    // Sends the form of the definition and returns the answer page, or the empty text when the
+    // submission failed. A definition that cannot be opened (bad password) raises.
+    std::string SendDefinition(const std::string& FileName);
+    // Answers the web form: the "Fields" template by name, else by "@" + position, lower-cased
+    // and expanded; without one the page's value stays.
+    void GetFieldValue(TStWebForm& Sender, const std::string& Name, std::string& Value, int Index);
+    // Turns a field template into the value to send; here the template itself.
+    virtual std::string ExpandValue(const std::string& Template);
+
+protected:
+    // DefsDir with a trailing slash, or empty.
+    std::string DefsFolder() const;
+
+    TStringList FDefFiles;
+
+private:
+    // Open only while SendDefinition runs.
+    TStIniFile* Definition = nullptr;
+};
