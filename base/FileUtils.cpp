@@ -99,7 +99,9 @@ std::string UniqueFileName(std::string_view folder, std::string_view name, const
 
 std::string TempFileName(std::string_view name, const TStringList* taken)
 {
-    return UniqueFileName(GetTempFolder(), name, taken);
+    // Without a temporary folder the bare name would land in the working folder.
+    const std::string folder = GetTempFolder();
+    return folder.empty() ? std::string() : UniqueFileName(folder, name, taken);
 }
 
 void FindFiles(std::string_view mask, TStringList& list, bool clear)

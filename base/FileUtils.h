@@ -32,7 +32,7 @@ std::string GetTempFolder();
 // or is in taken. taken may be nullptr.
 std::string UniqueFileName(
     std::string_view folder, std::string_view name, const TStringList* taken = nullptr);
-// UniqueFileName(GetTempFolder(), ...); creates nothing.
+// UniqueFileName(GetTempFolder(), ...); creates nothing. Empty when there is no temporary folder.
 std::string TempFileName(std::string_view name, const TStringList* taken = nullptr);
 
 // Adds the full path of every entry matching mask (wildcards * and ? in the last component;

@@ -1,6 +1,7 @@
 #include "base/FileUtils.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -45,11 +46,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         Dir = std::string(pattern) + "/";
     }
-    void TearDown() override
-    {
-        ::chmod(Dir.c_str(), 0700);
-        std::system(("rm -rf '" + Dir + "'").c_str());
-    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
     std::string Dir;
 };
 
@@ -204,7 +201,8 @@ TEST_F(TempFolderTest, CreatesPrivateFolder)
 
 struct PlantedRow {
     const char* Name;
-    std::function<void(const std::string& folder)> Plant;
+    // False when this machine cannot set the case up.
+    std::function<bool(const std::string& folder)> Plant;
 };
 
 class TempFolderRefusal : public TempFolderTest, public testing::WithParamInterface<PlantedRow> { };
@@ -212,22 +210,35 @@ class TempFolderRefusal : public TempFolderTest, public testing::WithParamInterf
 TEST_P(TempFolderRefusal, RefusesWhatItCannotTrust)
 {
     const std::string folder = Expected.substr(0, Expected.size() - 1);
-    GetParam().Plant(folder);
+    if (!GetParam().Plant(folder))
+        GTEST_SKIP() << "needs root";
     EXPECT_EQ(GetTempFolder(), "");
-    EXPECT_EQ(TempFileName("x"), "x");
+    EXPECT_EQ(TempFileName("x"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, TempFolderRefusal,
     testing::Values(PlantedRow { "OpenToOthers",
-                        [](const std::string& f) { ::mkdir(f.c_str(), 0777), ::chmod(f.c_str(), 0755); } },
+                        [](const std::string& f) {
+                            return ::mkdir(f.c_str(), 0700) == 0 && ::chmod(f.c_str(), 0755) == 0;
+                        } },
         PlantedRow { "WritableByGroup",
-            [](const std::string& f) { ::mkdir(f.c_str(), 0700), ::chmod(f.c_str(), 0770); } },
+            [](const std::string& f) {
+                return ::mkdir(f.c_str(), 0700) == 0 && ::chmod(f.c_str(), 0770) == 0;
+            } },
+        PlantedRow { "OwnedBySomeoneElse",
+            [](const std::string& f) {
+                return ::mkdir(f.c_str(), 0700) == 0 && ::chown(f.c_str(), 65534, 65534) == 0;
+            } },
         PlantedRow { "LinkToPrivateFolder",
             [](const std::string& f) {
-                ::mkdir((f + "-real").c_str(), 0700);
-                ASSERT_EQ(::symlink((f + "-real").c_str(), f.c_str()), 0);
+                return ::mkdir((f + "-real").c_str(), 0700) == 0
+                    && ::symlink((f + "-real").c_str(), f.c_str()) == 0;
             } },
-        PlantedRow { "PlainFile", [](const std::string& f) { Touch(f); } },
-        PlantedRow {
-            "MissingTmpDir", [](const std::string&) { ::setenv("TMPDIR", "/nonexistent-dir", 1); } }),
+        PlantedRow { "PlainFile",
+            [](const std::string& f) {
+                Touch(f);
+                return true;
+            } },
+        PlantedRow { "MissingTmpDir",
+            [](const std::string&) { return ::setenv("TMPDIR", "/nonexistent-dir", 1) == 0; } }),
     [](const testing::TestParamInfo<PlantedRow>& info) { return info.param.Name; });
