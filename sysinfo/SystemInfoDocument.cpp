@@ -1,6 +1,5 @@
 #include "sysinfo/SystemInfoDocument.h"
 
-#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <fstream>
