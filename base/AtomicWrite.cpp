@@ -26,7 +26,7 @@ TStFileStamp StampOf(const struct stat& st)
 // The file a rename must replace: the destination of a symbolic link, else path itself.
 std::string RealTarget(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     char resolved[PATH_MAX];
@@ -53,7 +53,7 @@ bool WriteAll(int fd, std::string_view content)
 // file of the user would.
 int CreateTemporary(const std::string& prefix, mode_t bits, std::string& temp)
 {
-    thread_local std::mt19937_64 random(std::random_device{}());
+    thread_local std::mt19937_64 random(std::random_device {}());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = prefix + std::to_string(getpid()) + "-" + std::to_string(random() % 1000000000u);
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
@@ -67,7 +67,7 @@ int CreateTemporary(const std::string& prefix, mode_t bits, std::string& temp)
 
 std::optional<TStFileStamp> FileStamp(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return StampOf(st);
@@ -81,16 +81,17 @@ bool WriteFileAtomic(const std::string& path, std::string_view content, TStFileM
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
 
     const bool isPrivate = mode == TStFileMode::fmPrivate;
-    struct stat old {};
+    struct stat old { };
     const bool keepOld = !isPrivate && stat(target.c_str(), &old) == 0;
 
     std::string temp;
     const int fd = CreateTemporary(folder + "." + name + ".", isPrivate ? 0600 : 0666, temp);
     if (fd < 0)
         return false;
-    struct stat written {};
-    const bool ok = (!keepOld || fchmod(fd, old.st_mode & 07777) == 0) && (!isPrivate || fchmod(fd, 0600) == 0)
-        && WriteAll(fd, content) && fsync(fd) == 0 && fstat(fd, &written) == 0;
+    struct stat written { };
+    const bool ok = (!keepOld || fchmod(fd, old.st_mode & 07777) == 0)
+        && (!isPrivate || fchmod(fd, 0600) == 0) && WriteAll(fd, content) && fsync(fd) == 0
+        && fstat(fd, &written) == 0;
     if (close(fd) != 0 || !ok || rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());
         return false;

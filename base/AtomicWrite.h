@@ -30,8 +30,8 @@ struct TStFileStamp {
 std::optional<TStFileStamp> FileStamp(const std::string& path);
 
 enum class TStFileMode {
-    fmKeep,     // the mode of the file being replaced, or the umask default for a new file
-    fmPrivate   // 0600: the file holds secrets
+    fmKeep, // the mode of the file being replaced, or the umask default for a new file
+    fmPrivate // 0600: the file holds secrets
 };
 
 // Writes content to a temporary file beside path (flushed to disk), then renames it over path,

@@ -22,8 +22,14 @@ constexpr std::string_view kLineBreak = "\r\n";
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
-unsigned char RotateRight(unsigned char b, unsigned m) { return static_cast<unsigned char>((b >> m) | (b << ((8 - m) & 7))); }
-unsigned char RotateLeft(unsigned char b, unsigned m) { return static_cast<unsigned char>((b << m) | (b >> ((8 - m) & 7))); }
+unsigned char RotateRight(unsigned char b, unsigned m)
+{
+    return static_cast<unsigned char>((b >> m) | (b << ((8 - m) & 7)));
+}
+unsigned char RotateLeft(unsigned char b, unsigned m)
+{
+    return static_cast<unsigned char>((b << m) | (b >> ((8 - m) & 7)));
+}
 
 int HexDigit(char c)
 {
@@ -73,13 +79,18 @@ bool LineName(const std::string& line, std::string_view& name)
     return true;
 }
 
-std::string_view LineValue(const std::string& line) { return std::string_view(line).substr(line.find('=') + 1); }
+std::string_view LineValue(const std::string& line)
+{
+    return std::string_view(line).substr(line.find('=') + 1);
+}
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool AsciiSameText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return AsciiLower(x) == AsciiLower(y);
+    });
 }
 
 // A line break inside a key or value would split the line and change the file's structure.
@@ -157,10 +168,10 @@ std::optional<double> ParseDateTime(std::string_view text)
         if (!text.empty())
             return std::nullopt;
     }
-    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int kMonthDays[] = { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (mo < 1 || mo > 12 || d < 1 || d > kMonthDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59
-        || s > 59)
+    if (mo < 1 || mo > 12 || d < 1 || d > kMonthDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23
+        || mi > 59 || s > 59)
         return std::nullopt;
     return static_cast<double>(DaysFromCivil(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
 }
@@ -173,7 +184,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, TStFileStamp& 
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
+    struct stat st { };
     std::optional<std::string> content;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         std::string data;
@@ -268,7 +279,7 @@ void TStMemIniFile::EnsureLoaded()
         Parse();
 }
 
-void TStMemIniFile::Changed() {}
+void TStMemIniFile::Changed() { }
 
 void TStMemIniFile::ClearSections()
 {
@@ -279,7 +290,7 @@ void TStMemIniFile::ClearSections()
 void TStMemIniFile::AddSection(std::string name)
 {
     SectionIndex.try_emplace(AnsiUpperCase(name), Sections.size());
-    Sections.push_back(TSection{std::move(name), {}});
+    Sections.push_back(TSection { std::move(name), {} });
 }
 
 void TStMemIniFile::RebuildIndex()
@@ -307,7 +318,8 @@ void TStMemIniFile::Parse()
         if (Password.empty())
             throw EStBadPassword(ErrorFileName);
         const std::string text = Trim(RawLines.Text());
-        const std::string plain = ScrambleText(std::string_view(text).substr(ProtectedHeader.size()), Password, false, true);
+        const std::string plain
+            = ScrambleText(std::string_view(text).substr(ProtectedHeader.size()), Password, false, true);
         if (!plain.starts_with(PasswordCheck))
             throw EStBadPassword(ErrorFileName);
         opened.SetText(std::string_view(plain).substr(PasswordCheck.size()));
@@ -327,7 +339,8 @@ void TStMemIniFile::Parse()
     IsLoaded = true;
 }
 
-std::string TStMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback)
+std::string TStMemIniFile::ReadString(
+    std::string_view section, std::string_view key, std::string_view fallback)
 {
     EnsureLoaded();
     if (const TSection* found = FindSection(section)) {
@@ -366,9 +379,10 @@ void TStMemIniFile::WriteString(std::string_view section, std::string_view key, 
 {
     EnsureLoaded();
     const std::string name = OneLine(Trim(key));
-    TSection* found = FindSection(section);
+    const std::string sectionName = OneLine(section);
+    TSection* found = FindSection(sectionName);
     if (found == nullptr) {
-        AddSection(OneLine(section));
+        AddSection(sectionName);
         found = &Sections.back();
     }
     std::string line = name + "=" + (value.empty() ? std::string(" ") : OneLine(value));
@@ -475,7 +489,8 @@ bool TStMemIniFile::ValueExists(std::string_view section, std::string_view key)
 std::string TStMemIniFile::SaveText()
 {
     EnsureLoaded();
-    const auto byName = [](const TSection& a, const TSection& b) { return AnsiCompareText(a.Name, b.Name) < 0; };
+    const auto byName
+        = [](const TSection& a, const TSection& b) { return AnsiCompareText(a.Name, b.Name) < 0; };
     if (SortOnSave && !std::is_sorted(Sections.begin(), Sections.end(), byName)) {
         std::stable_sort(Sections.begin(), Sections.end(), byName);
         RebuildIndex();
@@ -561,7 +576,8 @@ bool TStIniFile::Save()
     if (ReadFailed)
         return false;
     TStFileStamp written;
-    if (!WriteFileAtomic(Path, text, Password.empty() ? TStFileMode::fmKeep : TStFileMode::fmPrivate, &written))
+    if (!WriteFileAtomic(
+            Path, text, Password.empty() ? TStFileMode::fmKeep : TStFileMode::fmPrivate, &written))
         return false;
     Stamp = written;
     StampValid = true;

@@ -26,7 +26,8 @@ std::string SettingsText(int lineCount)
 
 benchmark::Counter PerLine(int lineCount)
 {
-    return benchmark::Counter(lineCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(
+        lineCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 class BenchFile {

@@ -64,7 +64,8 @@ void TStGatewayDefinition::ReadFrom(TStMemIniFile& ini)
     Timeout = ini.ReadString("Messages", "Timeout");
 
     for (const std::string& prefix : SortedKeys(ini, "Prefixes"))
-        Prefixes.push_back({prefix, ini.ReadString("Prefixes", prefix, "0"), ini.ReadString("PrefixesSubsts", prefix)});
+        Prefixes.push_back(
+            { prefix, ini.ReadString("Prefixes", prefix, "0"), ini.ReadString("PrefixesSubsts", prefix) });
 
     for (const std::string& key : SortedKeys(ini, "Fields")) {
         TStFieldRow row;
@@ -127,7 +128,8 @@ void TStGatewayDefinition::WriteTo(TStMemIniFile& ini) const
 
     for (const TStFieldRow& row : Fields)
         if (!row.Template.empty())
-            ini.WriteString("Fields", row.Kind == TStFieldKind::fkIndex ? "@" + row.Index : row.Name, row.Template);
+            ini.WriteString(
+                "Fields", row.Kind == TStFieldKind::fkIndex ? "@" + row.Index : row.Name, row.Template);
 }
 
 bool TStGatewayDefinition::Save(const std::string& path) const

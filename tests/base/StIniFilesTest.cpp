@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 void WriteAll(const fs::path& path, const std::string& text)
@@ -31,7 +31,7 @@ void WriteAll(const fs::path& path, const std::string& text)
 
 unsigned ModeOf(const fs::path& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(stat(path.c_str(), &st), 0);
     return st.st_mode & 0777;
 }
@@ -69,23 +69,23 @@ struct ReadRow {
 TEST(StMemIniFile, ReadStringFindsTheFirstMatchingTrimmedValue)
 {
     const std::vector<ReadRow> rows = {
-        {"line ending right after the equals sign", "[S]\r\nk=\r\n", "S", "k", ""},
-        {"value written blank", "[S]\r\nk= \r\n", "S", "k", ""},
-        {"blank before the equals sign hides the key", "[S]\r\nk =1\r\n", "S", "k", "<default>"},
-        {"key case is ignored", "[S]\r\nURL=x\r\n", "S", "url", "x"},
-        {"section case is ignored, Czech letters too", "[\xC8\x61s]\r\nA=1\r\n", "\xE8\x61S", "a", "1"},
-        {"key case is ASCII only", "[S]\r\n\xC8=1\r\n", "S", "\xE8", "<default>"},
-        {"first section of a name wins", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n", "S", "B", "<default>"},
-        {"first line of a name wins", "[S]\r\nA=1\r\na=2\r\n", "S", "A", "1"},
-        {"value is trimmed", "[S]\r\nA=  x y \t\r\n", "S", "A", "x y"},
-        {"value may hold an equals sign", "[S]\r\nA=b=c\r\n", "S", "A", "b=c"},
-        {"lines before the first section are dropped", "A=1\r\n[S]\r\nB=2\r\n", "", "A", "<default>"},
-        {"blanks inside the brackets belong to the name", "[ S ]\r\nA=1\r\n", " S ", "A", "1"},
-        {"trimmed name does not find a blank-padded section", "[ S ]\r\nA=1\r\n", "S", "A", "<default>"},
-        {"empty brackets are an ordinary line", "[S]\r\n[]\r\nA=1\r\n", "S", "A", "1"},
-        {"indented header and lines", "  [S]  \r\n   A=1\r\n", "S", "A", "1"},
-        {"LF and CR line ends", "[S]\nA=1\rB=2\n", "S", "B", "2"},
-        {"missing section", "[S]\r\nA=1\r\n", "T", "A", "<default>"},
+        { "line ending right after the equals sign", "[S]\r\nk=\r\n", "S", "k", "" },
+        { "value written blank", "[S]\r\nk= \r\n", "S", "k", "" },
+        { "blank before the equals sign hides the key", "[S]\r\nk =1\r\n", "S", "k", "<default>" },
+        { "key case is ignored", "[S]\r\nURL=x\r\n", "S", "url", "x" },
+        { "section case is ignored, Czech letters too", "[\xC8\x61s]\r\nA=1\r\n", "\xE8\x61S", "a", "1" },
+        { "key case is ASCII only", "[S]\r\n\xC8=1\r\n", "S", "\xE8", "<default>" },
+        { "first section of a name wins", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n", "S", "B", "<default>" },
+        { "first line of a name wins", "[S]\r\nA=1\r\na=2\r\n", "S", "A", "1" },
+        { "value is trimmed", "[S]\r\nA=  x y \t\r\n", "S", "A", "x y" },
+        { "value may hold an equals sign", "[S]\r\nA=b=c\r\n", "S", "A", "b=c" },
+        { "lines before the first section are dropped", "A=1\r\n[S]\r\nB=2\r\n", "", "A", "<default>" },
+        { "blanks inside the brackets belong to the name", "[ S ]\r\nA=1\r\n", " S ", "A", "1" },
+        { "trimmed name does not find a blank-padded section", "[ S ]\r\nA=1\r\n", "S", "A", "<default>" },
+        { "empty brackets are an ordinary line", "[S]\r\n[]\r\nA=1\r\n", "S", "A", "1" },
+        { "indented header and lines", "  [S]  \r\n   A=1\r\n", "S", "A", "1" },
+        { "LF and CR line ends", "[S]\nA=1\rB=2\n", "S", "B", "2" },
+        { "missing section", "[S]\r\nA=1\r\n", "T", "A", "<default>" },
     };
     for (const ReadRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -104,21 +104,21 @@ TEST(StMemIniFile, TypedReadsConvertOrFallBack)
     };
     // Defaults: 7, true, -1.
     const std::vector<Row> rows = {
-        {"", 7, true, -1},
-        {"1", 1, true, 1},
-        {"0", 0, false, 0},
-        {" -12 ", -12, false, -12},
-        {"1,5", 7, false, 1.5},
-        {"1.5", 7, false, 1.5},
-        {"1 000,25", 7, false, 1000.25},
-        {"+2e3", 7, false, 2000},
-        {"yes", 7, false, -1},
-        {"0x10", 7, false, -1},
-        {"inf", 7, false, -1},
-        {"99999999999", 7, false, 99999999999.0},
-        {"2024-01-02", 7, false, 45293},
-        {"2024-01-02 12:00", 7, false, 45293.5},
-        {"2023-02-29", 7, false, -1},
+        { "", 7, true, -1 },
+        { "1", 1, true, 1 },
+        { "0", 0, false, 0 },
+        { " -12 ", -12, false, -12 },
+        { "1,5", 7, false, 1.5 },
+        { "1.5", 7, false, 1.5 },
+        { "1 000,25", 7, false, 1000.25 },
+        { "+2e3", 7, false, 2000 },
+        { "yes", 7, false, -1 },
+        { "0x10", 7, false, -1 },
+        { "inf", 7, false, -1 },
+        { "99999999999", 7, false, 99999999999.0 },
+        { "2024-01-02", 7, false, 45293 },
+        { "2024-01-02 12:00", 7, false, 45293.5 },
+        { "2023-02-29", 7, false, -1 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Value);
@@ -203,7 +203,7 @@ TEST(ScrambleText, RoundTripsForKeysOfOneToTenCharacters)
     for (int c = 0; c < 256; ++c)
         text.push_back(static_cast<char>(c));
     // "c" (99) is divisible by 3, so a short key grows at its end; "k" (107) grows at its front.
-    for (const char* base : {"cdefghijkl", "klmnopqrst", "\xE8\x9A\xF8\x9E\xFD\xE1\xED\xE9\xF9\xFA"}) {
+    for (const char* base : { "cdefghijkl", "klmnopqrst", "\xE8\x9A\xF8\x9E\xFD\xE1\xED\xE9\xF9\xFA" }) {
         for (std::size_t length = 1; length <= 10; ++length) {
             const std::string key(base, length);
             SCOPED_TRACE(key);
@@ -225,10 +225,10 @@ TEST(ScrambleText, KnownValues)
         std::string Text, Key, Hex;
     };
     const std::vector<Row> rows = {
-        {"Hello, world", "k", "422B36367B1601BBB7396332"},
-        {"Hello, world", "c", "42CA8D8DDE5801EEED4ED8C8"},
-        {"Zpr\xE1va", "heslo123", "2D1C273C7685"},
-        {"FsIn1[Main]\r\nA=1\r\n", "ab", "46DC94B9136B4D5896B9D5A10A50D3C4D041"},
+        { "Hello, world", "k", "422B36367B1601BBB7396332" },
+        { "Hello, world", "c", "42CA8D8DDE5801EEED4ED8C8" },
+        { "Zpr\xE1va", "heslo123", "2D1C273C7685" },
+        { "FsIn1[Main]\r\nA=1\r\n", "ab", "46DC94B9136B4D5896B9D5A10A50D3C4D041" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Key);
@@ -310,10 +310,10 @@ TEST_F(StIniFile, ASecondObjectSeesARewriteWithinTheSameSecond)
     EXPECT_EQ(reader.ReadString("S", "A"), "2");
 
     // An in-place rewrite of the same size that only the nanoseconds of the time tell apart.
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(stat(File.c_str(), &before), 0);
     WriteAll(File, "[S]\r\nA=3\r\n\r\n");
-    timespec times[2] = {before.st_atim, before.st_mtim};
+    timespec times[2] = { before.st_atim, before.st_mtim };
     times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
     ASSERT_EQ(utimensat(AT_FDCWD, File.c_str(), times, 0), 0);
     EXPECT_EQ(reader.ReadString("S", "A"), "3");
@@ -330,10 +330,11 @@ TEST_F(StIniFile, FailedSaveKeepsTheOldFileWholeAndRaisesNothing)
         void (*Mend)(const fs::path& folder);
     };
     const std::vector<Case> cases = {
-        {"read-only folder", true, [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); },
-            [](const fs::path& f) { fs::permissions(f, fs::perms::owner_all); }},
+        { "read-only folder", true,
+            [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); },
+            [](const fs::path& f) { fs::permissions(f, fs::perms::owner_all); } },
         // The write itself fails part-way, as on a full disk; this holds for root as well.
-        {"write cut short", false,
+        { "write cut short", false,
             [](const fs::path&) {
                 std::signal(SIGXFSZ, SIG_IGN);
                 rlimit limit {};
@@ -347,7 +348,7 @@ TEST_F(StIniFile, FailedSaveKeepsTheOldFileWholeAndRaisesNothing)
                 limit.rlim_cur = limit.rlim_max;
                 setrlimit(RLIMIT_FSIZE, &limit);
                 std::signal(SIGXFSZ, SIG_DFL);
-            }},
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -391,7 +392,8 @@ TEST_F(StIniFile, PasswordProtectsTheFile)
         std::string Password;
         bool Opens;
     };
-    const std::vector<Row> rows = {{"right password", "heslo", true}, {"no password", "", false}, {"wrong password", "hesla", false}};
+    const std::vector<Row> rows = { { "right password", "heslo", true }, { "no password", "", false },
+        { "wrong password", "hesla", false } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         TStIniFile ini(File.string());

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 class StGatewayDefinition : public ::testing::Test {
@@ -49,7 +49,8 @@ TEST_F(StGatewayDefinition, EmptyDefinitionWritesEverySingleValueKeySorted)
     EXPECT_EQ(ReadAll(File),
         "[Capabilities]\r\nAutoReplyMail=0\r\nConfirmMail=0\r\nMessageType=0\r\n\r\n"
         "[Email]\r\nFormat= \r\nMessageLength=0\r\n\r\n"
-        "[Main]\r\nAuthor= \r\nDate= \r\nEmail= \r\nFormIndex=0\r\nGateURL= \r\nMaxLength=0\r\nMessageLength=0\r\n"
+        "[Main]\r\nAuthor= \r\nDate= \r\nEmail= \r\nFormIndex=0\r\nGateURL= "
+        "\r\nMaxLength=0\r\nMessageLength=0\r\n"
         "PostParams= \r\nRepeat=0\r\nTitle= \r\nUniqueName= \r\n\r\n"
         "[Messages]\r\nSentOk= \r\nTimeout= \r\n\r\n"
         "[Substs]\r\nDisplay= \r\nNormal= \r\n\r\n");
@@ -65,11 +66,11 @@ TEST_F(StGatewayDefinition, SuccessTextsJoinNonEmptyLines)
         std::vector<std::string> LoadedBack;
     };
     const std::vector<Row> rows = {
-        {"two texts", {"ok", "sent"}, "ok|sent", {"ok", "sent"}},
-        {"empty first line leaves a leading bar", {"", "ok"}, "|ok", {"", "ok"}},
-        {"empty lines inside add nothing", {"ok", "", "sent", ""}, "ok|sent", {"ok", "sent"}},
-        {"only empty lines", {"", ""}, "", {}},
-        {"no lines", {}, "", {}},
+        { "two texts", { "ok", "sent" }, "ok|sent", { "ok", "sent" } },
+        { "empty first line leaves a leading bar", { "", "ok" }, "|ok", { "", "ok" } },
+        { "empty lines inside add nothing", { "ok", "", "sent", "" }, "ok|sent", { "ok", "sent" } },
+        { "only empty lines", { "", "" }, "", {} },
+        { "no lines", {}, "", {} },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -83,34 +84,37 @@ TEST_F(StGatewayDefinition, SuccessTextsJoinNonEmptyLines)
 TEST_F(StGatewayDefinition, RowsComeBackSortedWithTheFileFormatsLosses)
 {
     TStGatewayDefinition def;
-    def.Prefixes = {{"602", "6", "+420602"}, {"601", "6", ""}};
+    def.Prefixes = { { "602", "6", "+420602" }, { "601", "6", "" } };
     def.Fields = {
-        {"text", "", TStFieldKind::fkField, "<message>"},
-        {"", "4", TStFieldKind::fkIndex, "<number>"},
-        {"number", "3", TStFieldKind::fkField, "<NUMBER>"},
-        {"unused", "", TStFieldKind::fkField, ""},
+        { "text", "", TStFieldKind::fkField, "<message>" },
+        { "", "4", TStFieldKind::fkIndex, "<number>" },
+        { "number", "3", TStFieldKind::fkField, "<NUMBER>" },
+        { "unused", "", TStFieldKind::fkField, "" },
     };
     const TStGatewayDefinition loaded = SavedAndLoaded(def);
 
     const std::string text = ReadAll(File);
-    EXPECT_NE(text.find("[Prefixes]\r\n601=6\r\n602=6\r\n\r\n[PrefixesSubsts]\r\n602=+420602\r\n\r\n"), std::string::npos);
-    EXPECT_NE(text.find("[Fields]\r\n@4=<number>\r\nnumber=<NUMBER>\r\ntext=<message>\r\n\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[Prefixes]\r\n601=6\r\n602=6\r\n\r\n[PrefixesSubsts]\r\n602=+420602\r\n\r\n"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find("[Fields]\r\n@4=<number>\r\nnumber=<NUMBER>\r\ntext=<message>\r\n\r\n"), std::string::npos);
 
-    const std::vector<TStPrefixRow> prefixes = {{"601", "6", ""}, {"602", "6", "+420602"}};
+    const std::vector<TStPrefixRow> prefixes = { { "601", "6", "" }, { "602", "6", "+420602" } };
     EXPECT_EQ(loaded.Prefixes, prefixes);
     // The index of a row of kind field is not kept, and the row without a template is gone.
     const std::vector<TStFieldRow> fields = {
-        {"", "4", TStFieldKind::fkIndex, "<number>"},
-        {"number", "", TStFieldKind::fkField, "<NUMBER>"},
-        {"text", "", TStFieldKind::fkField, "<message>"},
+        { "", "4", TStFieldKind::fkIndex, "<number>" },
+        { "number", "", TStFieldKind::fkField, "<NUMBER>" },
+        { "text", "", TStFieldKind::fkField, "<message>" },
     };
     EXPECT_EQ(loaded.Fields, fields);
 }
 
 TEST_F(StGatewayDefinition, ReadsHandWrittenFilesWithTheTableDefaults)
 {
-    std::ofstream(File, std::ios::binary) << "[Capabilities]\nAutoReplyMail=yes\nConfirmMail=1\nMessageType=2\n"
-                                             "[Prefixes]\n777=\n[Fields]\nname=\n";
+    std::ofstream(File, std::ios::binary)
+        << "[Capabilities]\nAutoReplyMail=yes\nConfirmMail=1\nMessageType=2\n"
+           "[Prefixes]\n777=\n[Fields]\nname=\n";
     TStGatewayDefinition def;
     ASSERT_TRUE(def.Load(File.string()));
     EXPECT_FALSE(def.AutoReplyMail);
