@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <semaphore.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <semaphore.h>
 
 #include "base/StringList.h"
 
@@ -52,7 +53,8 @@ public:
     void MessageArrived();
 
     // POSIX names of the two objects: "/" + prefix + title + version, where "%" becomes "%25",
-    // "/" becomes "%2F" and a zero byte becomes "%00", so that any title gives one valid name.
+    // "/" becomes "%2F" and a zero byte becomes "%00", so that any title gives one valid name. A
+    // name too long for the system leaves the guard off: every start runs.
     static std::string SharedMemoryName(std::string_view title, std::string_view suffix);
     static std::string SemaphoreName(std::string_view title, std::string_view suffix);
 
