@@ -20,13 +20,13 @@ using TOnProgress = std::function<void(TStInternetBase* Sender, std::int64_t Byt
 
 class TProxy {
 public:
-    std::string Host;
-    std::string UserName;
-    std::string Password;
+    std::string Host{};
+    std::string UserName{};
+    std::string Password{};
     // 0 or less: the host is used without a port.
     int Port = 0;
     // Hosts reached without the proxy, separated by ";" or ",".
-    std::string Bypass;
+    std::string Bypass{};
     bool NoCache = false;
 
     void AssignProxy(const TProxy& Source);
