@@ -25,6 +25,34 @@ std::string HeaderText(const std::string& Value)
     return IsAscii(Line) ? Line : "=?windows-1250?B?" + EncodeBase64(Line) + "?=";
 }
 
+// Addresses stay readable: only the display name before "<" of an entry is encoded.
+std::string AddressHeader(const std::string& Value)
+{
+    const std::string Line = SingleLine(Value);
+    if (IsAscii(Line))
+        return Line;
+    std::string Result;
+    std::size_t Start = 0;
+    while (Start <= Line.size()) {
+        std::size_t End = Line.find(',', Start);
+        if (End == std::string::npos)
+            End = Line.size();
+        const std::string Entry = Line.substr(Start, End - Start);
+        const std::size_t Open = Entry.find('<');
+        if (!Result.empty())
+            Result += ',';
+        if (Open == std::string::npos || IsAscii(Entry.substr(0, Open))) {
+            Result += Entry;
+        } else {
+            const std::string Name = Trim(Entry.substr(0, Open));
+            Result += std::string(Entry.size() - TrimLeft(Entry).size(), ' ') + HeaderText(Name) + " " +
+                      Entry.substr(Open);
+        }
+        Start = End + 1;
+    }
+    return Result;
+}
+
 std::string QuotedName(const std::string& Name)
 {
     std::string Result;
@@ -90,8 +118,8 @@ std::string TextPart(const std::string& Body)
 std::string ComposeMail(const TMailMessage& Message, const std::string& Boundary)
 {
     std::string Text;
-    Text += "From: " + HeaderText(Message.From) + "\r\n";
-    Text += "To: " + HeaderText(Message.To) + "\r\n";
+    Text += "From: " + AddressHeader(Message.From) + "\r\n";
+    Text += "To: " + AddressHeader(Message.To) + "\r\n";
     Text += "Subject: " + HeaderText(Message.Subject) + "\r\n";
     if (!Message.Date.empty())
         Text += "Date: " + SingleLine(Message.Date) + "\r\n";

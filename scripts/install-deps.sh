@@ -9,7 +9,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # transfers: libcurl, and the real peers the network tests talk to
-  libcurl4-openssl-dev ca-certificates tinyproxy python3-aiosmtpd
+  libcurl4-openssl-dev ca-certificates tinyproxy python3-aiosmtpd openssl
 )
 
 missing=()

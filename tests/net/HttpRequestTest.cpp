@@ -61,6 +61,11 @@ protected:
             {.Path = "/jar/set", .Headers = {{"Set-Cookie", "sid=42; Path=/jar"}}, .Body = "set"},
             {.Path = "/jar/check", .Body = "known", .WhenCookie = "sid=42"},
             {.Path = "/jar/check", .Body = "stranger"},
+            {.Path = "/guarded", .Status = 401, .Headers = {{"WWW-Authenticate", "Basic realm=\"x\""}},
+             .Body = "who are you"},
+            // Asked as a proxy, the fixture keeps demanding proxy credentials.
+            {.Path = "http://origin.test/p", .Status = 407,
+             .Headers = {{"Proxy-Authenticate", "Basic realm=\"p\""}}, .Body = "still refused"},
         });
     }
     static void TearDownTestSuite() { Http.reset(); }
@@ -333,6 +338,39 @@ TEST_F(HttpRequestTest, CertificatesAreVerified)
     EXPECT_EQ(Request.DownloadContent(Https.Url("/page")), "");
     Request.DownloadFile(Https.Url("/page"), Temp.File("s"));
     EXPECT_FALSE(std::filesystem::exists(Temp.File("s")));
+}
+
+TEST_F(HttpRequestTest, ServerCredentialsAnswerTheChallenge)
+{
+    TStHttpRequest Request;
+    Request.UserName = "user";
+    Request.Password = "secret";
+    EXPECT_EQ(Request.DownloadContent(Http->Url("/guarded")), "who are you");
+    const auto Got = Http->Requests();
+    ASSERT_EQ(Got.size(), 2u);
+    EXPECT_FALSE(Got[0].HasHeader("Authorization"));
+    EXPECT_EQ(Got[1].Header("Authorization"), "Basic dXNlcjpzZWNyZXQ=");
+}
+
+TEST_F(HttpRequestTest, ASecond407IsTheFinalAnswer)
+{
+    for (TMethod Method : {mtGet, mtPost}) {
+        Http->ClearRequests();
+        TStHttpRequest Request;
+        Request.ConnectType = ctProxy;
+        Request.Proxy.Host = "127.0.0.1";
+        Request.Proxy.Port = Http->Port();
+        Request.Proxy.UserName = "user";
+        Request.Proxy.Password = "secret";
+        Request.Method = Method;
+        Request.PostParams.Add("a=1");
+        EXPECT_EQ(Request.DownloadContent("http://origin.test/p"), "still refused");
+        const auto Got = Http->Requests();
+        ASSERT_EQ(Got.size(), 2u);
+        EXPECT_FALSE(Got[0].HasHeader("Proxy-Authorization"));
+        EXPECT_EQ(Got[1].Header("Proxy-Authorization"), "Basic dXNlcjpzZWNyZXQ=");
+        EXPECT_EQ(Got[1].Body, Method == mtPost ? "a=1\r\n" : "");
+    }
 }
 
 TEST(ProxySettingsTest, ProxyAddressAndBypassList)

@@ -157,6 +157,21 @@ TEST_F(SmtpTest, AuthenticatesWhenAUserNameIsSet)
     EXPECT_EQ(Server.Messages().size(), 1u);
 }
 
+TEST(MailMessageTest, EightBitHeadersAreEncodedWords)
+{
+    TMailMessage Message;
+    Message.Subject = "Zpr\xE1va";
+    Message.From = "Ji\xF8\xED <jiri@example.cz>";
+    Message.To = "a@example.cz, \xC8" "en\xECk <c@example.cz>";
+    Message.Body = "x";
+    const std::string Text = ComposeMail(Message, "=_b");
+    EXPECT_NE(Text.find("Subject: =?windows-1250?B?" + EncodeBase64("Zpr\xE1va") + "?=\r\n"), std::string::npos);
+    EXPECT_NE(Text.find("From: =?windows-1250?B?" + EncodeBase64("Ji\xF8\xED") + "?= <jiri@example.cz>\r\n"),
+              std::string::npos);
+    EXPECT_NE(Text.find("To: a@example.cz, =?windows-1250?B?" + EncodeBase64("\xC8" "en\xECk") + "?= <c@example.cz>\r\n"),
+              std::string::npos);
+}
+
 TEST(MailMessageTest, Addresses)
 {
     EXPECT_EQ(MailAddress("Jan Novak <jan@example.cz>"), "jan@example.cz");
