@@ -196,6 +196,7 @@ bool TStHttpRequestCurl::Transfer(const std::string& URL, const std::string& Fil
         curl_easy_setopt(H, CURLOPT_URL, Address.c_str());
         curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(H, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(H, CURLOPT_SHARE, Share);
         curl_easy_setopt(H, CURLOPT_COOKIEFILE, "");
         curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);

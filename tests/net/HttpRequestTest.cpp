@@ -373,6 +373,16 @@ TEST_F(HttpRequestTest, ASecond407IsTheFinalAnswer)
     }
 }
 
+TEST_F(HttpRequestTest, FilesOfTheServedFolderDownload)
+{
+    THttpFixture Files;
+    WriteFile(Temp.File("update.zip"), AllBytes());
+    Files.SetRoutes({}, Temp.Path());
+    TStHttpRequest Request;
+    Request.DownloadFile(Files.Url("/update.zip?v=2"), Temp.File("copy.zip"));
+    EXPECT_EQ(ReadFile(Temp.File("copy.zip")), AllBytes());
+}
+
 TEST(ProxySettingsTest, ProxyAddressAndBypassList)
 {
     EXPECT_EQ(ProxyAddress(TProxy{.Host = "proxy", .Port = 0}), "proxy");
