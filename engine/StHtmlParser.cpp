@@ -34,5 +34,6 @@ TStHtmlParser::TStHtmlParser()
     OnSkipEnd = [](TStSgmlParser&, const std::string& TagName, bool& Found) {
         Found = LowerEquals(TagName, "/script");
     };
-    CommentLeadChars = "<-";
+    CommentStartChars = "<";
+    CommentEndChars = "-";
 }

@@ -4,18 +4,31 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdint>
 #include <utility>
 
 #include "base/CodePage.h"
+#include "engine/CharFinder.h"
 
 namespace {
 
 using TAttr = std::pair<std::string_view, std::string_view>;
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+const TCharFinder kLineBreak("\r\n");
+const TCharFinder kCarriageReturn("\r");
+const TCharFinder kSpace(" ");
 
-std::string_view TrimView(std::string_view text)
+// The code page's lower-case mapping as a table the loops can inline.
+const std::array<char, 256> kLowerTable = [] {
+    std::array<char, 256> table {};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = AnsiLowerChar(static_cast<char>(i));
+    return table;
+}();
+
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+inline std::string_view TrimView(std::string_view text)
 {
     std::size_t b = 0, e = text.size();
     while (b < e && IsBlank(text[b]))
@@ -27,25 +40,29 @@ std::string_view TrimView(std::string_view text)
 
 void AssignLower(std::string& target, std::string_view text)
 {
-    target.assign(text);
-    for (char& c : target)
-        c = AnsiLowerChar(c);
+    target.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        target[i] = kLowerTable[static_cast<unsigned char>(text[i])];
 }
 
-// Puts the tag text with its line breaks flattened into Scratch, stores the lower-case name and
-// returns the attribute text (a view into Scratch).
-std::string_view SplitName(std::string_view tag, std::string& scratch, std::string& tagName)
+// Stores the lower-case name and returns the attribute text: a view into the tag or, when the
+// tag spans lines, into Scratch, which holds it with each CR LF turned into a space. Readable
+// comes in as the end of the tag's buffer and goes out as that of the attribute text's.
+std::string_view SplitName(
+    std::string_view tag, std::string& scratch, std::string& tagName, const char*& readable)
 {
-    scratch.clear();
-    for (std::size_t i = 0; i < tag.size(); ++i) {
-        if (tag[i] == '\r' && i + 1 < tag.size() && tag[i + 1] == '\n') {
-            scratch.push_back(' ');
-            ++i;
-        } else {
-            scratch.push_back(tag[i]);
+    std::string_view text = tag;
+    std::size_t cr = kCarriageReturn.Find(tag, 0, readable);
+    if (cr < tag.size()) {
+        scratch.assign(tag.substr(0, cr));
+        for (std::size_t i = cr; i < tag.size(); ++i) {
+            const bool pair = tag[i] == '\r' && i + 1 < tag.size() && tag[i + 1] == '\n';
+            scratch.push_back(pair ? ' ' : tag[i]);
+            i += pair ? 1 : 0;
         }
+        text = scratch;
+        readable = scratch.data() + scratch.size();
     }
-    std::string_view text = scratch;
     if (!text.empty() && text.front() == '<')
         text.remove_prefix(1);
     if (!text.empty() && text.back() == '>')
@@ -54,8 +71,8 @@ std::string_view SplitName(std::string_view tag, std::string& scratch, std::stri
         text.remove_suffix(1);
     text = TrimView(text);
 
-    std::size_t split = text.find(' ');
-    if (split == std::string_view::npos)
+    std::size_t split = kSpace.Find(text, 0, readable);
+    if (split == text.size())
         split = text.find('\n');
     if (split == std::string_view::npos) {
         AssignLower(tagName, text);
@@ -66,38 +83,46 @@ std::string_view SplitName(std::string_view tag, std::string& scratch, std::stri
     return TrimView(text.substr(name.size()));
 }
 
-// Items end at spaces outside double quotes; each gives a name and a value unless its name is
-// blank.
-void SplitAttributes(std::string_view text, std::vector<TAttr>& attrs)
+void AddAttribute(std::string_view item, std::vector<TAttr>& attrs)
+{
+    if (!item.empty() && item.back() == '"')
+        item.remove_suffix(1);
+    if (!item.empty() && item.front() == '"')
+        item.remove_prefix(1);
+    std::size_t eq = 0;
+    while (eq < item.size() && item[eq] != '=')
+        ++eq;
+    const std::string_view name = item.substr(0, eq);
+    if (TrimView(name).empty())
+        return;
+    std::string_view value = eq < item.size() ? item.substr(eq + 1) : std::string_view();
+    if (!value.empty() && value.front() == '"')
+        value.remove_prefix(1);
+    if (!value.empty() && value.back() == '"')
+        value.remove_suffix(1);
+    attrs.emplace_back(name, value);
+}
+
+// Items end at spaces outside double quotes. The text is taken 64 bytes at a time: one bit mask
+// of its quotes and one of its spaces tell where the items end.
+void SplitAttributes(std::string_view text, std::vector<TAttr>& attrs, const char* readable)
 {
     attrs.clear();
-    auto addItem = [&attrs](std::string_view item) {
-        if (!item.empty() && item.back() == '"')
-            item.remove_suffix(1);
-        if (!item.empty() && item.front() == '"')
-            item.remove_prefix(1);
-        const std::size_t eq = item.find('=');
-        const std::string_view name = item.substr(0, eq);
-        std::string_view value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
-        if (TrimView(name).empty())
-            return;
-        if (!value.empty() && value.front() == '"')
-            value.remove_prefix(1);
-        if (!value.empty() && value.back() == '"')
-            value.remove_suffix(1);
-        attrs.emplace_back(name, value);
-    };
-    bool quoted = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') {
-            quoted = !quoted;
-        } else if (text[i] == ' ' && !quoted) {
-            addItem(text.substr(start, i - start));
-            start = i + 1;
+    std::uint64_t quoted = 0;
+    for (std::size_t chunk = 0; chunk < text.size(); chunk += 64) {
+        const char* p = text.data() + chunk;
+        const std::size_t len = std::min<std::size_t>(64, text.size() - chunk);
+        const TCharMasks masks = CharMasks(p, len, '"', ' ', readable);
+        const std::uint64_t inside = PrefixXor(masks.First) ^ quoted;
+        for (std::uint64_t ends = masks.Second & ~inside; ends; ends &= ends - 1) {
+            const std::size_t at = chunk + static_cast<std::size_t>(__builtin_ctzll(ends));
+            AddAttribute(text.substr(start, at - start), attrs);
+            start = at + 1;
         }
+        quoted = (inside >> 63) ? ~std::uint64_t { 0 } : 0;
     }
-    addItem(text.substr(start));
+    AddAttribute(text.substr(start), attrs);
 }
 
 // Overwrites the scan's own lists in place, keeping their strings' storage.
@@ -110,7 +135,7 @@ void RefillLists(const std::vector<TAttr>& attrs, TStringList& params, TStringLi
             AssignLower(params[i], name);
             values[i].assign(value);
         } else {
-            params.Add(AnsiLowerCase(name));
+            AssignLower(params[params.Add(name)], name);
             values.Add(value);
         }
     }
@@ -121,56 +146,51 @@ void RefillLists(const std::vector<TAttr>& attrs, TStringList& params, TStringLi
 }
 
 // Length of the tag starting at from: up to the first ">" outside double quotes, or to the end.
+// Taken 64 bytes at a time like the attributes.
 std::size_t RawTagLength(std::string_view s, std::size_t from)
 {
-    std::size_t i = from;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (c == '>')
-            return i + 1 - from;
-        if (c == '"') {
-            const std::size_t close = s.find('"', i + 1);
-            if (close == std::string_view::npos)
-                break;
-            i = close;
-        }
-        ++i;
+    const char* readable = s.data() + s.size();
+    std::uint64_t quoted = 0;
+    for (std::size_t chunk = from; chunk < s.size(); chunk += 64) {
+        const char* p = s.data() + chunk;
+        const std::size_t len = std::min<std::size_t>(64, s.size() - chunk);
+        const TCharMasks masks = CharMasks(p, len, '"', '>', readable);
+        const std::uint64_t inside = PrefixXor(masks.First) ^ quoted;
+        if (const std::uint64_t ends = masks.Second & ~inside)
+            return chunk - from + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
+        quoted = (inside >> 63) ? ~std::uint64_t { 0 } : 0;
     }
     return s.size() - from;
 }
 
-// Counts the line breaks that are not CR LF and tells whether the last line lacks one.
-std::size_t LoneBreaks(std::string_view doc, bool& openLastLine)
+// Whether the document already is its lines joined: every line break CR LF, the last one too.
+bool IsJoined(std::string_view doc)
 {
-    std::size_t lone = 0;
-    for (std::size_t i = 0; i < doc.size(); ++i) {
-        if (doc[i] == '\r') {
-            if (i + 1 < doc.size() && doc[i + 1] == '\n')
-                ++i;
-            else
-                ++lone;
-        } else if (doc[i] == '\n') {
-            ++lone;
-        }
-    }
-    openLastLine = !doc.empty() && doc.back() != '\r' && doc.back() != '\n';
-    return lone;
+    if (doc.empty())
+        return true;
+    if (doc.size() < 2 || doc[doc.size() - 2] != '\r' || doc.back() != '\n')
+        return false;
+    const char* readable = doc.data() + doc.size();
+    for (std::size_t i = kLineBreak.Find(doc, 0, readable); i < doc.size();
+         i = kLineBreak.Find(doc, i + 2, readable))
+        if (doc[i] != '\r' || i + 1 == doc.size() || doc[i + 1] != '\n')
+            return false;
+    return true;
 }
 
 // The document as its lines would be joined: every line break CR LF, the last line closed too.
-std::string JoinedLines(std::string_view doc, std::size_t extra)
+std::string JoinedLines(std::string_view doc)
 {
     std::string out;
-    out.reserve(doc.size() + extra);
-    for (std::size_t i = 0; i < doc.size(); ++i) {
-        const char c = doc[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < doc.size() && doc[i + 1] == '\n')
-                ++i;
-        } else {
-            out.push_back(c);
-        }
+    out.reserve(doc.size() + doc.size() / 16 + 2);
+    std::size_t i = 0;
+    while (i < doc.size()) {
+        const std::size_t brk = kLineBreak.Find(doc, i, doc.data() + doc.size());
+        out.append(doc.substr(i, brk - i));
+        if (brk == doc.size())
+            break;
+        out += "\r\n";
+        i = brk + (doc[brk] == '\r' && brk + 1 < doc.size() && doc[brk + 1] == '\n' ? 2 : 1);
     }
     if (!doc.empty() && doc.back() != '\r' && doc.back() != '\n')
         out += "\r\n";
@@ -193,12 +213,10 @@ void TStSgmlParser::Execute() { Scan(Text.Text()); }
 
 void TStSgmlParser::Execute(std::string_view Document)
 {
-    bool openLastLine = false;
-    const std::size_t lone = LoneBreaks(Document, openLastLine);
-    if (lone == 0 && !openLastLine)
+    if (IsJoined(Document))
         Scan(Document);
     else
-        Scan(JoinedLines(Document, lone + 2));
+        Scan(JoinedLines(Document));
 }
 
 void TStSgmlParser::ParseTag(
@@ -208,7 +226,9 @@ void TStSgmlParser::ParseTag(
     Values.Clear();
     std::string scratch;
     std::vector<TAttr> attrs;
-    SplitAttributes(SplitName(Tag, scratch, TagName), attrs);
+    const char* readable = Tag.data() + Tag.size();
+    const std::string_view attributes = SplitName(Tag, scratch, TagName, readable);
+    SplitAttributes(attributes, attrs, readable);
     for (const auto& [name, value] : attrs) {
         Params.Add(AnsiLowerCase(name));
         Values.Add(value);
@@ -220,12 +240,12 @@ void TStSgmlParser::Scan(std::string_view s)
     TScan scan;
     const std::size_t n = s.size();
     const bool commentHooks = OnCommentStart || OnCommentEnd;
-    const bool everyPosition = commentHooks && CommentLeadChars.empty();
-    std::array<bool, 256> interesting {};
-    interesting[static_cast<unsigned char>('<')] = true;
-    if (commentHooks)
-        for (const char c : CommentLeadChars)
-            interesting[static_cast<unsigned char>(c)] = true;
+    const bool everyPosition
+        = (OnCommentStart && CommentStartChars.empty()) || (OnCommentEnd && CommentEndChars.empty());
+    const TCharFinder stops(
+        "<" + (OnCommentStart ? CommentStartChars : "") + (OnCommentEnd ? CommentEndChars : ""));
+    const TCharFinder startChars(CommentStartChars);
+    const TCharFinder endChars(CommentEndChars);
 
     std::size_t p = 0, t = 0;
     bool skip = false, comment = false;
@@ -245,22 +265,16 @@ void TStSgmlParser::Scan(std::string_view s)
     // The last character (the closing line break) never starts anything.
     while (p + 1 < n) {
         if (!everyPosition) {
-            if (commentHooks) {
-                while (p + 1 < n && !interesting[static_cast<unsigned char>(s[p])])
-                    ++p;
-            } else {
-                const void* lt = std::memchr(s.data() + p, '<', n - 1 - p);
-                p = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - s.data()) : n - 1;
-            }
+            p = static_cast<std::size_t>(stops.Find(s.data() + p, s.data() + n - 1, s.data() + n) - s.data());
             if (p + 1 >= n)
                 break;
         }
         if (commentHooks) {
             bool startFound = false, endFound = false;
             int startLen = 0, endLen = 0;
-            if (OnCommentStart)
+            if (OnCommentStart && (CommentStartChars.empty() || startChars.Has(s[p])))
                 OnCommentStart(*this, s.substr(p), startFound, startLen);
-            if (OnCommentEnd)
+            if (OnCommentEnd && (CommentEndChars.empty() || endChars.Has(s[p])))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {
                 flush();
@@ -274,7 +288,8 @@ void TStSgmlParser::Scan(std::string_view s)
             flush();
             const std::size_t length = RawTagLength(s, p);
             const std::string_view tag = TrimView(s.substr(p, length));
-            const std::string_view attributes = SplitName(tag, scan.Scratch, scan.TagName);
+            const char* readable = s.data() + n;
+            const std::string_view attributes = SplitName(tag, scan.Scratch, scan.TagName, readable);
             bool startFound = false, endFound = false;
             if (OnSkipStart)
                 OnSkipStart(*this, scan.TagName, startFound);
@@ -288,7 +303,7 @@ void TStSgmlParser::Scan(std::string_view s)
                         OnText(*this, scan.Tag, comment);
                     }
                 } else if (OnTag) {
-                    SplitAttributes(attributes, scan.Attrs);
+                    SplitAttributes(attributes, scan.Attrs, readable);
                     RefillLists(scan.Attrs, scan.Params, scan.Values);
                     scan.Tag.assign(tag);
                     OnTag(*this, scan.Tag, scan.TagName, scan.Params, scan.Values, comment);
@@ -311,7 +326,7 @@ bool IsText(std::string_view Text, int Index, std::string_view SubStr)
     if (from > Text.size() || Text.size() - from < SubStr.size())
         return false;
     for (std::size_t i = 0; i < SubStr.size(); ++i)
-        if (AnsiLowerChar(Text[from + i]) != SubStr[i])
+        if (kLowerTable[static_cast<unsigned char>(Text[from + i])] != SubStr[i])
             return false;
     return true;
 }

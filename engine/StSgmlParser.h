@@ -56,9 +56,10 @@ protected:
     TTextCheckEvent OnCommentEnd;
     TTagCheckEvent OnSkipStart;
     TTagCheckEvent OnSkipEnd;
-    // The characters at which the comment hooks can answer "found"; the scan asks them only at
-    // those positions. Empty: at every position.
-    std::string CommentLeadChars;
+    // The characters at which OnCommentStart and OnCommentEnd can answer "found"; the scan asks
+    // each hook only where its text begins with one of them. Empty: at every position.
+    std::string CommentStartChars;
+    std::string CommentEndChars;
 
 private:
     struct TScan;
