@@ -45,8 +45,8 @@ std::string AddressHeader(const std::string& Value)
             Result += Entry;
         } else {
             const std::string Name = Trim(Entry.substr(0, Open));
-            Result += std::string(Entry.size() - TrimLeft(Entry).size(), ' ') + HeaderText(Name) + " " +
-                      Entry.substr(Open);
+            Result += std::string(Entry.size() - TrimLeft(Entry).size(), ' ') + HeaderText(Name) + " "
+                + Entry.substr(Open);
         }
         Start = End + 1;
     }
@@ -106,11 +106,11 @@ std::string TextPart(const std::string& Body)
 {
     if (FitsSevenBit(Body))
         return "Content-Type: text/plain; charset=windows-1250\r\n"
-               "Content-Transfer-Encoding: 7bit\r\n\r\n" +
-               CrLf(Body) + "\r\n";
+               "Content-Transfer-Encoding: 7bit\r\n\r\n"
+            + CrLf(Body) + "\r\n";
     return "Content-Type: text/plain; charset=windows-1250\r\n"
-           "Content-Transfer-Encoding: base64\r\n\r\n" +
-           Base64Lines(Body);
+           "Content-Transfer-Encoding: base64\r\n\r\n"
+        + Base64Lines(Body);
 }
 
 } // namespace
@@ -172,16 +172,15 @@ std::vector<std::string> MailAddressList(const std::string& Text)
 std::string MailDate()
 {
     const std::time_t Now = std::time(nullptr);
-    std::tm Local{};
+    std::tm Local {};
     localtime_r(&Now, &Local);
-    static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const Days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static const char* const Months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const long Offset = Local.tm_gmtoff / 60;
     char Buffer[64];
     std::snprintf(Buffer, sizeof Buffer, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", Days[Local.tm_wday],
-                  Local.tm_mday, Months[Local.tm_mon], Local.tm_year + 1900, Local.tm_hour, Local.tm_min,
-                  Local.tm_sec, Offset < 0 ? '-' : '+', (Offset < 0 ? -Offset : Offset) / 60,
-                  (Offset < 0 ? -Offset : Offset) % 60);
+        Local.tm_mday, Months[Local.tm_mon], Local.tm_year + 1900, Local.tm_hour, Local.tm_min, Local.tm_sec,
+        Offset < 0 ? '-' : '+', (Offset < 0 ? -Offset : Offset) / 60, (Offset < 0 ? -Offset : Offset) % 60);
     return Buffer;
 }

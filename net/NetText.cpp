@@ -15,8 +15,8 @@ bool IsHostName(const std::string& Host)
     if (Host.empty())
         return false;
     for (char C : Host) {
-        const bool Allowed = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') ||
-                             C == '.' || C == '-' || C == '_';
+        const bool Allowed = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9')
+            || C == '.' || C == '-' || C == '_';
         if (!Allowed)
             return false;
     }

@@ -54,6 +54,4 @@ void TStHttpRequest::DownloadFile(const std::string& URL, const std::string& Fil
     }
 }
 
-void TStHttpRequest::Abort()
-{
-}
+void TStHttpRequest::Abort() { }

@@ -166,8 +166,8 @@ void TStHttpRequestCurl::DownloadFile(const std::string& URL, const std::string&
     Transfer(URL, FileName, true, Unused);
 }
 
-bool TStHttpRequestCurl::Transfer(const std::string& URL, const std::string& FileName,
-                                  bool RequireLength, std::string& Content)
+bool TStHttpRequestCurl::Transfer(
+    const std::string& URL, const std::string& FileName, bool RequireLength, std::string& Content)
 {
     try {
         Content.clear();
@@ -179,11 +179,11 @@ bool TStHttpRequestCurl::Transfer(const std::string& URL, const std::string& Fil
         CURL* H = Handle.get();
 
         TCurlSlist Headers;
-        bool HeadersOk = AppendHeader(Headers, Accept.empty() ? "Accept:" : "Accept: " + SingleLine(Accept)) &&
-                         AppendHeader(Headers, "Expect:");
+        bool HeadersOk = AppendHeader(Headers, Accept.empty() ? "Accept:" : "Accept: " + SingleLine(Accept))
+            && AppendHeader(Headers, "Expect:");
         if (ConnectType == ctProxy && Proxy.NoCache)
-            HeadersOk = HeadersOk && AppendHeader(Headers, "Pragma: no-cache") &&
-                        AppendHeader(Headers, "Cache-Control: no-cache");
+            HeadersOk = HeadersOk && AppendHeader(Headers, "Pragma: no-cache")
+                && AppendHeader(Headers, "Cache-Control: no-cache");
         if (!HeadersOk)
             return false;
 
@@ -235,7 +235,7 @@ bool TStHttpRequestCurl::Transfer(const std::string& URL, const std::string& Fil
         TCurlSlist ProxyHeaders;
         TExchange X;
         for (int Attempt = 1;; ++Attempt) {
-            X = TExchange{};
+            X = TExchange {};
             X.Owner = this;
             X.Handle = H;
             X.FileName = FileName.empty() ? nullptr : &FileName;
@@ -246,13 +246,13 @@ bool TStHttpRequestCurl::Transfer(const std::string& URL, const std::string& Fil
             curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, &WriteBody);
             curl_easy_setopt(H, CURLOPT_WRITEDATA, &X);
             const CURLcode Code = curl_easy_perform(H);
-            const bool ProxyChallenge = ResponseCode(H, CURLINFO_RESPONSE_CODE) == 407 ||
-                                        ResponseCode(H, CURLINFO_HTTP_CONNECTCODE) == 407;
+            const bool ProxyChallenge = ResponseCode(H, CURLINFO_RESPONSE_CODE) == 407
+                || ResponseCode(H, CURLINFO_HTTP_CONNECTCODE) == 407;
             if (Attempt == 1 && ProxyChallenge) {
                 // Sent to the proxy only (on a tunnel's CONNECT too), never to the server.
                 Content.clear();
-                if (!AppendHeader(ProxyHeaders, "Proxy-Authorization: Basic " +
-                                                    EncodeBase64(Proxy.UserName + ":" + Proxy.Password)))
+                if (!AppendHeader(ProxyHeaders,
+                        "Proxy-Authorization: Basic " + EncodeBase64(Proxy.UserName + ":" + Proxy.Password)))
                     return false;
                 curl_easy_setopt(H, CURLOPT_PROXYHEADER, ProxyHeaders.get());
                 continue;

@@ -24,8 +24,8 @@ public:
     // With a FileName the body goes to that file, which is written only when the answer has a
     // Content-Length (always when RequireLength is false); otherwise into Content. True when the
     // file got Content-Length bytes, or the content got anything.
-    bool Transfer(const std::string& URL, const std::string& FileName, bool RequireLength,
-                  std::string& Content);
+    bool Transfer(
+        const std::string& URL, const std::string& FileName, bool RequireLength, std::string& Content);
 };
 
 // The proxy address libcurl is given: Host, followed by ":" and Port when Port > 0.

@@ -14,19 +14,18 @@ class TStInternetBase;
 
 // Sender is the object performing the transfer (for HTTP the transfer object, not the request);
 // Total is 0 when unknown; Speed is always 0. Raised on the worker thread.
-using TOnProgress = std::function<void(TStInternetBase* Sender, std::int64_t Bytes,
-                                       std::int64_t Total, std::int64_t Speed,
-                                       TTransferDir TransferDir)>;
+using TOnProgress = std::function<void(TStInternetBase* Sender, std::int64_t Bytes, std::int64_t Total,
+    std::int64_t Speed, TTransferDir TransferDir)>;
 
 class TProxy {
 public:
-    std::string Host{};
-    std::string UserName{};
-    std::string Password{};
+    std::string Host {};
+    std::string UserName {};
+    std::string Password {};
     // 0 or less: the host is used without a port.
     int Port = 0;
     // Hosts reached without the proxy, separated by ";" or ",".
-    std::string Bypass{};
+    std::string Bypass {};
     bool NoCache = false;
 
     void AssignProxy(const TProxy& Source);

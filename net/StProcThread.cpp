@@ -4,14 +4,12 @@
 #include "net/StWebUtils.h"
 
 TProcThread::TProcThread(TThreadProc Proc, std::any Param)
-    : Proc(std::move(Proc)), ThreadParam(std::move(Param))
+    : Proc(std::move(Proc))
+    , ThreadParam(std::move(Param))
 {
 }
 
-TProcThread::~TProcThread()
-{
-    WaitFor();
-}
+TProcThread::~TProcThread() { WaitFor(); }
 
 void TProcThread::Start()
 {

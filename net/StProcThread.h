@@ -28,7 +28,7 @@ private:
 
     TThreadProc Proc;
     std::any ThreadParam;
-    std::atomic<bool> IsDone{false};
+    std::atomic<bool> IsDone { false };
     std::thread Thread;
 };
 

@@ -53,8 +53,8 @@ std::size_t ReadMessage(char* Buffer, std::size_t Size, std::size_t Items, void*
     Upload.Sent += Piece;
     if (Piece > 0 && Upload.Owner->OnProgress) {
         try {
-            Upload.Owner->OnProgress(Upload.Owner, static_cast<std::int64_t>(Upload.Sent), Upload.Total, 0,
-                                     tdUpload);
+            Upload.Owner->OnProgress(
+                Upload.Owner, static_cast<std::int64_t>(Upload.Sent), Upload.Total, 0, tdUpload);
         } catch (...) {
             return CURL_READFUNC_ABORT;
         }
@@ -65,7 +65,7 @@ std::size_t ReadMessage(char* Buffer, std::size_t Size, std::size_t Items, void*
 } // namespace
 
 bool TStSmtp::QuickSend(const std::string& Subject, const std::string& From, const std::string& Recipients,
-                        const std::string& Body, const std::string& Attachments)
+    const std::string& Body, const std::string& Attachments)
 {
     try {
         std::any Result = RunInThread(
@@ -77,10 +77,10 @@ bool TStSmtp::QuickSend(const std::string& Subject, const std::string& From, con
 }
 
 bool TStSmtp::Send(const std::string& Subject, const std::string& From, const std::string& Recipients,
-                   const std::string& Body, const std::string& Attachments)
+    const std::string& Body, const std::string& Attachments)
 {
     try {
-        TMailMessage Message{Subject, From, Recipients, Agent, MailDate(), Body, {}};
+        TMailMessage Message { Subject, From, Recipients, Agent, MailDate(), Body, {} };
         for (const std::string& Line : TStringList(Attachments)) {
             if (Trim(Line).empty())
                 continue;
@@ -110,10 +110,10 @@ bool TStSmtp::Send(const std::string& Subject, const std::string& From, const st
             if (!AppendHeader(Rcpt, "<" + SingleLine(Address) + ">"))
                 return false;
         CURL* H = Handle.get();
-        const std::string Url =
-            (Port == ImplicitTlsPort ? "smtps://" : "smtp://") + Host + ":" + IntToStr(Port);
+        const std::string Url
+            = (Port == ImplicitTlsPort ? "smtps://" : "smtp://") + Host + ":" + IntToStr(Port);
         const std::string MailFrom = "<" + SingleLine(Sender) + ">";
-        TUpload Upload{this, &Text, 0, ExpectedSize};
+        TUpload Upload { this, &Text, 0, ExpectedSize };
 
         curl_easy_setopt(H, CURLOPT_URL, Url.c_str());
         curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "smtp,smtps");

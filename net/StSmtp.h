@@ -18,13 +18,12 @@ public:
     // has CR LF line breaks; Attachments is empty or one file path per line. True when the
     // server accepted the message. With a UserName the exchange authenticates (over STARTTLS
     // when the server offers it).
-    bool QuickSend(const std::string& Subject, const std::string& From,
-                   const std::string& Recipients, const std::string& Body,
-                   const std::string& Attachments);
+    bool QuickSend(const std::string& Subject, const std::string& From, const std::string& Recipients,
+        const std::string& Body, const std::string& Attachments);
 
 private:
     bool Send(const std::string& Subject, const std::string& From, const std::string& Recipients,
-              const std::string& Body, const std::string& Attachments);
+        const std::string& Body, const std::string& Attachments);
 
     std::int64_t ExpectedSize = 0;
 };

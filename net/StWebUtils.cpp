@@ -13,7 +13,8 @@ namespace {
 
 bool StartsWithLower(std::string_view Text, std::string_view Prefix)
 {
-    return Text.size() >= Prefix.size() && AsciiLowerCase(std::string(Text.substr(0, Prefix.size()))) == Prefix;
+    return Text.size() >= Prefix.size()
+        && AsciiLowerCase(std::string(Text.substr(0, Prefix.size()))) == Prefix;
 }
 
 // A decimal number made of digits only; Fallback otherwise.
@@ -50,8 +51,7 @@ void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& P
     SplitURL(URL, Host, Path, Port, Scheme);
 }
 
-void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& Port,
-              std::string& Scheme)
+void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& Port, std::string& Scheme)
 {
     Scheme = "http";
     int DefaultPort = 80;
@@ -101,9 +101,8 @@ std::string EncodeBase64(std::string_view S)
     Result.reserve(4 * ((S.size() + 2) / 3));
     std::size_t I = 0;
     for (; I + 2 < S.size(); I += 3) {
-        const unsigned Triple = static_cast<unsigned char>(S[I]) << 16 |
-                                static_cast<unsigned char>(S[I + 1]) << 8 |
-                                static_cast<unsigned char>(S[I + 2]);
+        const unsigned Triple = static_cast<unsigned char>(S[I]) << 16
+            | static_cast<unsigned char>(S[I + 1]) << 8 | static_cast<unsigned char>(S[I + 2]);
         Result += Alphabet[Triple >> 18 & 63];
         Result += Alphabet[Triple >> 12 & 63];
         Result += Alphabet[Triple >> 6 & 63];
@@ -111,8 +110,8 @@ std::string EncodeBase64(std::string_view S)
     }
     if (I < S.size()) {
         const bool Two = I + 1 < S.size();
-        const unsigned Triple = static_cast<unsigned char>(S[I]) << 16 |
-                                (Two ? static_cast<unsigned char>(S[I + 1]) << 8 : 0u);
+        const unsigned Triple
+            = static_cast<unsigned char>(S[I]) << 16 | (Two ? static_cast<unsigned char>(S[I + 1]) << 8 : 0u);
         Result += Alphabet[Triple >> 18 & 63];
         Result += Alphabet[Triple >> 12 & 63];
         Result += Two ? Alphabet[Triple >> 6 & 63] : '=';
@@ -168,10 +167,7 @@ void PumpMessages(bool Sleep)
         Hook();
 }
 
-std::string GetSystemUserAgent(const std::string& Default)
-{
-    return Default;
-}
+std::string GetSystemUserAgent(const std::string& Default) { return Default; }
 
 void SplitProxyServer(std::string_view Server, std::string& Host, int& Port)
 {
@@ -184,8 +180,8 @@ void SplitProxyServer(std::string_view Server, std::string& Host, int& Port)
                 End = Text.size();
             const std::string Entry = Text.substr(Start, End - Start);
             const std::size_t Equals = Entry.find('=');
-            if (Equals != std::string::npos && AsciiLowerCase(Entry.substr(0, Equals)) == "http" &&
-                Equals + 1 < Entry.size()) {
+            if (Equals != std::string::npos && AsciiLowerCase(Entry.substr(0, Equals)) == "http"
+                && Equals + 1 < Entry.size()) {
                 Text = Entry.substr(Equals + 1);
                 break;
             }
@@ -227,7 +223,4 @@ std::string GetDefaultMailAddress()
     return Value == nullptr ? std::string() : std::string(Value);
 }
 
-std::string GetDefaultSmtpServer()
-{
-    return {};
-}
+std::string GetDefaultSmtpServer() { return {}; }

@@ -11,8 +11,7 @@
 // read after the host's first ":", else 80 (443 after "https://").
 void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& Port);
 // The same, also telling the scheme: "https" after "https://", otherwise "http".
-void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& Port,
-              std::string& Scheme);
+void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& Port, std::string& Scheme);
 
 // Space becomes "+", ASCII letters and digits stay, every other byte becomes "%XX" (upper case).
 std::string EncodeURLValue(std::string_view S);

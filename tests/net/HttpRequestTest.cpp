@@ -41,31 +41,39 @@ protected:
         ASSERT_TRUE(ProxyEnvironmentCleared);
         Http = std::make_unique<THttpFixture>();
         Http->SetRoutes({
-            {.Path = "/page", .Body = "<html>page</html>"},
-            {.Method = "POST", .Path = "/echo", .Body = "posted"},
-            {.Path = "/missing", .Status = 404, .Body = "<html>No such page</html>"},
-            {.Path = "/unsized", .Body = "no length here", .ContentLength = false},
-            {.Path = "/binary", .Headers = {{"Content-Type", "application/octet-stream"}}, .Body = AllBytes()},
-            {.Path = "/short", .Body = "half", .DeclaredLength = 100},
-            {.Path = "/empty", .Body = ""},
-            {.Path = "/slow", .Body = "slow answer", .DelayMs = 150},
-            {.Path = "/slow2", .Body = "other slow answer", .DelayMs = 150},
-            {.Method = "POST", .Path = "/r301", .Status = 301, .Headers = {{"Location", "/landing"}}},
-            {.Method = "POST", .Path = "/r302", .Status = 302, .Headers = {{"Location", "/landing"}}},
-            {.Method = "POST", .Path = "/r303", .Status = 303,
-             .Headers = {{"Location", "http://127.0.0.1:{{port}}/landing"}}},
-            {.Method = "POST", .Path = "/r307", .Status = 307, .Headers = {{"Location", "/landing"}}},
-            {.Method = "POST", .Path = "/landing", .Body = "landed by post"},
-            {.Path = "/landing", .Body = "landed"},
-            {.Path = "/loop", .Status = 302, .Headers = {{"Location", "/loop"}}},
-            {.Path = "/jar/set", .Headers = {{"Set-Cookie", "sid=42; Path=/jar"}}, .Body = "set"},
-            {.Path = "/jar/check", .Body = "known", .WhenCookie = "sid=42"},
-            {.Path = "/jar/check", .Body = "stranger"},
-            {.Path = "/guarded", .Status = 401, .Headers = {{"WWW-Authenticate", "Basic realm=\"x\""}},
-             .Body = "who are you"},
+            { .Path = "/page", .Body = "<html>page</html>" },
+            { .Method = "POST", .Path = "/echo", .Body = "posted" },
+            { .Path = "/missing", .Status = 404, .Body = "<html>No such page</html>" },
+            { .Path = "/unsized", .Body = "no length here", .ContentLength = false },
+            { .Path = "/binary",
+                .Headers = { { "Content-Type", "application/octet-stream" } },
+                .Body = AllBytes() },
+            { .Path = "/short", .Body = "half", .DeclaredLength = 100 },
+            { .Path = "/empty", .Body = "" },
+            { .Path = "/slow", .Body = "slow answer", .DelayMs = 150 },
+            { .Path = "/slow2", .Body = "other slow answer", .DelayMs = 150 },
+            { .Method = "POST", .Path = "/r301", .Status = 301, .Headers = { { "Location", "/landing" } } },
+            { .Method = "POST", .Path = "/r302", .Status = 302, .Headers = { { "Location", "/landing" } } },
+            { .Method = "POST",
+                .Path = "/r303",
+                .Status = 303,
+                .Headers = { { "Location", "http://127.0.0.1:{{port}}/landing" } } },
+            { .Method = "POST", .Path = "/r307", .Status = 307, .Headers = { { "Location", "/landing" } } },
+            { .Method = "POST", .Path = "/landing", .Body = "landed by post" },
+            { .Path = "/landing", .Body = "landed" },
+            { .Path = "/loop", .Status = 302, .Headers = { { "Location", "/loop" } } },
+            { .Path = "/jar/set", .Headers = { { "Set-Cookie", "sid=42; Path=/jar" } }, .Body = "set" },
+            { .Path = "/jar/check", .Body = "known", .WhenCookie = "sid=42" },
+            { .Path = "/jar/check", .Body = "stranger" },
+            { .Path = "/guarded",
+                .Status = 401,
+                .Headers = { { "WWW-Authenticate", "Basic realm=\"x\"" } },
+                .Body = "who are you" },
             // Asked as a proxy, the fixture keeps demanding proxy credentials.
-            {.Path = "http://origin.test/p", .Status = 407,
-             .Headers = {{"Proxy-Authenticate", "Basic realm=\"p\""}}, .Body = "still refused"},
+            { .Path = "http://origin.test/p",
+                .Status = 407,
+                .Headers = { { "Proxy-Authenticate", "Basic realm=\"p\"" } },
+                .Body = "still refused" },
         });
     }
     static void TearDownTestSuite() { Http.reset(); }
@@ -100,10 +108,10 @@ TEST_F(HttpRequestTest, GetSendsAgentAcceptAndRefererButNoCacheLines)
         const char* Name;
         std::string Agent, Accept, Referer;
     } const Cases[] = {
-        {"Defaults", "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)", "*/*", ""},
-        {"OwnValues", "FormSmith", "text/html", "http://127.0.0.1/form"},
-        {"Empty", "", "", ""},
-        {"LineBreaksDoNotStartHeaders", "A\r\nX-Injected: 1", "*/*", "r\nX-Other: 2"},
+        { "Defaults", "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)", "*/*", "" },
+        { "OwnValues", "FormSmith", "text/html", "http://127.0.0.1/form" },
+        { "Empty", "", "", "" },
+        { "LineBreaksDoNotStartHeaders", "A\r\nX-Injected: 1", "*/*", "r\nX-Other: 2" },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -224,10 +232,10 @@ TEST_F(HttpRequestTest, PostRedirectsAreFollowedAsBrowsersDo)
         const char* Body;
         const char* FollowMethod;
     } const Cases[] = {
-        {"/r301", "landed", "GET"},
-        {"/r302", "landed", "GET"},
-        {"/r303", "landed", "GET"},
-        {"/r307", "landed by post", "POST"},
+        { "/r301", "landed", "GET" },
+        { "/r302", "landed", "GET" },
+        { "/r303", "landed", "GET" },
+        { "/r307", "landed by post", "POST" },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Path);
@@ -265,8 +273,8 @@ TEST_F(HttpRequestTest, ProgressComesFromTheTransferObjectOnTheWorker)
     const std::thread::id Caller = std::this_thread::get_id();
     std::int64_t LastBytes = 0, LastTotal = 0, Calls = 0;
     bool AllOnWorker = true, AllDownload = true, AllFromTransfer = true, Growing = true;
-    Request.OnProgress = [&](TStInternetBase* Sender, std::int64_t Bytes, std::int64_t Total, std::int64_t Speed,
-                             TTransferDir Dir) {
+    Request.OnProgress = [&](TStInternetBase* Sender, std::int64_t Bytes, std::int64_t Total,
+                             std::int64_t Speed, TTransferDir Dir) {
         AllOnWorker = AllOnWorker && std::this_thread::get_id() != Caller;
         AllDownload = AllDownload && Dir == tdDownload && Speed == 0;
         AllFromTransfer = AllFromTransfer && Sender == &Request.Request();
@@ -332,8 +340,8 @@ TEST_F(HttpRequestTest, DirectIgnoresTheEnvironmentProxy)
 
 TEST_F(HttpRequestTest, CertificatesAreVerified)
 {
-    THttpFixture Https{TSelfSignedTls{}};
-    Https.SetRoutes({{.Path = "/page", .Body = "secret page"}});
+    THttpFixture Https { TSelfSignedTls {} };
+    Https.SetRoutes({ { .Path = "/page", .Body = "secret page" } });
     TStHttpRequest Request;
     EXPECT_EQ(Request.DownloadContent(Https.Url("/page")), "");
     Request.DownloadFile(Https.Url("/page"), Temp.File("s"));
@@ -354,7 +362,7 @@ TEST_F(HttpRequestTest, ServerCredentialsAnswerTheChallenge)
 
 TEST_F(HttpRequestTest, ASecond407IsTheFinalAnswer)
 {
-    for (TMethod Method : {mtGet, mtPost}) {
+    for (TMethod Method : { mtGet, mtPost }) {
         Http->ClearRequests();
         TStHttpRequest Request;
         Request.ConnectType = ctProxy;
@@ -385,9 +393,9 @@ TEST_F(HttpRequestTest, FilesOfTheServedFolderDownload)
 
 TEST(ProxySettingsTest, ProxyAddressAndBypassList)
 {
-    EXPECT_EQ(ProxyAddress(TProxy{.Host = "proxy", .Port = 0}), "proxy");
-    EXPECT_EQ(ProxyAddress(TProxy{.Host = "proxy", .Port = -1}), "proxy");
-    EXPECT_EQ(ProxyAddress(TProxy{.Host = "proxy", .Port = 8080}), "proxy:8080");
+    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = 0 }), "proxy");
+    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = -1 }), "proxy");
+    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = 8080 }), "proxy:8080");
     EXPECT_EQ(NoProxyList("a.cz;*.b.cz, c ;<local>;;"), "a.cz,.b.cz,c");
     EXPECT_EQ(NoProxyList(""), "");
     EXPECT_EQ(NoProxyList("*"), "*");

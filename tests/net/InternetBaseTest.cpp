@@ -32,17 +32,15 @@ TEST(InternetBaseTest, AssignSettingsCopiesEverythingButTheProgressEvent)
     Source.UserName = "user";
     Source.Password = "secret";
     Source.Port = 587;
-    Source.Proxy = TProxy{"proxy", "puser", "ppass", 3128, "a;b", true};
+    Source.Proxy = TProxy { "proxy", "puser", "ppass", 3128, "a;b", true };
     int SourceCalls = 0;
-    Source.OnProgress = [&](TStInternetBase*, std::int64_t, std::int64_t, std::int64_t, TTransferDir) {
-        ++SourceCalls;
-    };
+    Source.OnProgress
+        = [&](TStInternetBase*, std::int64_t, std::int64_t, std::int64_t, TTransferDir) { ++SourceCalls; };
 
     TStSmtp Target;
     int TargetCalls = 0;
-    Target.OnProgress = [&](TStInternetBase*, std::int64_t, std::int64_t, std::int64_t, TTransferDir) {
-        ++TargetCalls;
-    };
+    Target.OnProgress
+        = [&](TStInternetBase*, std::int64_t, std::int64_t, std::int64_t, TTransferDir) { ++TargetCalls; };
     Target.AssignSettings(Source);
     Source.Proxy.Host = "changed";
     Source.Proxy.NoCache = false;

@@ -18,7 +18,8 @@ protected:
     {
         ClearProxyEnvironment();
         Http = std::make_unique<THttpFixture>();
-        Http->SetRoutes({{.Path = "/page", .Body = "through"}, {.Method = "POST", .Path = "/form", .Body = "posted"}});
+        Http->SetRoutes({ { .Path = "/page", .Body = "through" },
+            { .Method = "POST", .Path = "/form", .Body = "posted" } });
         Open = std::make_unique<TTinyProxy>();
         Guarded = std::make_unique<TTinyProxy>("user", "secret");
     }
@@ -54,10 +55,10 @@ TEST_F(ProxyTest, NoCacheLinesGoOnlyThroughAProxyThatAsksForThem)
         bool NoCache;
         bool Expected;
     } const Cases[] = {
-        {"ProxyNoCache", ctProxy, true, true},
-        {"ProxyCaching", ctProxy, false, false},
-        {"AutoNoCache", ctAuto, true, false},
-        {"DirectNoCache", ctDirect, true, false},
+        { "ProxyNoCache", ctProxy, true, true },
+        { "ProxyCaching", ctProxy, false, false },
+        { "AutoNoCache", ctAuto, true, false },
+        { "DirectNoCache", ctDirect, true, false },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -93,12 +94,12 @@ TEST_F(ProxyTest, BypassedHostsAreReachedDirectly)
         const char* Bypass;
         const char* Expected;
     } const Cases[] = {
-        {"", ""},
-        {"127.0.0.1", "through"},
-        {"example.cz;127.0.0.1", "through"},
-        {"example.cz, 127.0.0.1", "through"},
-        {"*", "through"},
-        {"example.cz", ""},
+        { "", "" },
+        { "127.0.0.1", "through" },
+        { "example.cz;127.0.0.1", "through" },
+        { "example.cz, 127.0.0.1", "through" },
+        { "*", "through" },
+        { "example.cz", "" },
     };
     for (const auto& C : Cases) {
         // The proxy is dead, so only a bypassed host answers.
@@ -119,13 +120,13 @@ TEST_F(ProxyTest, ProxyAuthenticationIsResentOnce)
         const char* Password;
         bool Reached;
     } const Cases[] = {
-        {"RightCredentials", "user", "secret", true},
-        {"WrongPassword", "user", "wrong", false},
-        {"NoCredentials", "", "", false},
+        { "RightCredentials", "user", "secret", true },
+        { "WrongPassword", "user", "wrong", false },
+        { "NoCredentials", "", "", false },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        for (TMethod Method : {mtGet, mtPost}) {
+        for (TMethod Method : { mtGet, mtPost }) {
             Http->ClearRequests();
             TStHttpRequest Request;
             UseProxy(Request, *Guarded);
@@ -133,7 +134,8 @@ TEST_F(ProxyTest, ProxyAuthenticationIsResentOnce)
             Request.Proxy.Password = C.Password;
             Request.Method = Method;
             Request.PostParams.Add("a=1");
-            const std::string Content = Request.DownloadContent(Http->Url(Method == mtPost ? "/form" : "/page"));
+            const std::string Content
+                = Request.DownloadContent(Http->Url(Method == mtPost ? "/form" : "/page"));
             const auto Got = Http->Requests();
             if (C.Reached) {
                 EXPECT_EQ(Content, Method == mtPost ? "posted" : "through");

@@ -66,13 +66,13 @@ TEST_F(SmtpTest, MessageWithTwoAttachmentsArrivesWhole)
         LastTotal = Total;
     };
     ASSERT_TRUE(Mail.QuickSend("Report", "Jan Novak <jan@example.cz>", "a@example.cz, B <b@example.cz>",
-                               "Hello\r\n.\r\nBye", Temp.File("report.txt") + "\r\n" + Temp.File("data.bin")));
+        "Hello\r\n.\r\nBye", Temp.File("report.txt") + "\r\n" + Temp.File("data.bin")));
 
     const auto Messages = Server.Messages();
     ASSERT_EQ(Messages.size(), 1u);
     const TReceivedMail& M = Messages[0];
     EXPECT_EQ(M.MailFrom, "jan@example.cz");
-    EXPECT_EQ(M.RcptTos, (std::vector<std::string>{"a@example.cz", "b@example.cz"}));
+    EXPECT_EQ(M.RcptTos, (std::vector<std::string> { "a@example.cz", "b@example.cz" }));
     EXPECT_NE(M.Content.find("\r\nSubject: Report\r\n"), std::string::npos);
     EXPECT_NE(M.Content.find("\r\nTo: a@example.cz, B <b@example.cz>\r\n"), std::string::npos);
     EXPECT_NE(M.Content.find("\r\nX-Mailer: FormSmith 1.02\r\n"), std::string::npos);
@@ -80,7 +80,7 @@ TEST_F(SmtpTest, MessageWithTwoAttachmentsArrivesWhole)
     EXPECT_NE(M.Content.find("filename=\"report.txt\""), std::string::npos);
     EXPECT_NE(M.Content.find("filename=\"data.bin\""), std::string::npos);
     EXPECT_EQ(Base64Parts(M.Content),
-              (std::vector<std::string>{EncodeBase64("report text\r\n"), EncodeBase64(Binary)}));
+        (std::vector<std::string> { EncodeBase64("report text\r\n"), EncodeBase64(Binary) }));
     EXPECT_TRUE(Upload);
     EXPECT_TRUE(FromMail);
     EXPECT_TRUE(OnWorker);
@@ -94,7 +94,8 @@ TEST_F(SmtpTest, WithoutAttachmentsTheMessageIsPlainText)
     TStSmtp Mail;
     Mail.Host = "127.0.0.1";
     Mail.Port = Server.Port();
-    ASSERT_TRUE(Mail.QuickSend("Line\r\nBcc: x@evil.cz", "me@example.cz", "you@example.cz", "Ahoj \xE8lov\xECku", ""));
+    ASSERT_TRUE(Mail.QuickSend(
+        "Line\r\nBcc: x@evil.cz", "me@example.cz", "you@example.cz", "Ahoj \xE8lov\xECku", ""));
     const auto Messages = Server.Messages();
     ASSERT_EQ(Messages.size(), 1u);
     const std::string& Content = Messages[0].Content;
@@ -102,8 +103,8 @@ TEST_F(SmtpTest, WithoutAttachmentsTheMessageIsPlainText)
     EXPECT_EQ(Content.find("X-Mailer"), std::string::npos);
     EXPECT_EQ(Content.find("\r\nBcc:"), std::string::npos);
     EXPECT_NE(Content.find("\r\nSubject: Line  Bcc: x@evil.cz\r\n"), std::string::npos);
-    EXPECT_EQ(Base64Parts(Content), (std::vector<std::string>{EncodeBase64("Ahoj \xE8lov\xECku")}));
-    EXPECT_EQ(Messages[0].RcptTos, (std::vector<std::string>{"you@example.cz"}));
+    EXPECT_EQ(Base64Parts(Content), (std::vector<std::string> { EncodeBase64("Ahoj \xE8lov\xECku") }));
+    EXPECT_EQ(Messages[0].RcptTos, (std::vector<std::string> { "you@example.cz" }));
 }
 
 TEST_F(SmtpTest, FailuresGiveFalse)
@@ -117,12 +118,12 @@ TEST_F(SmtpTest, FailuresGiveFalse)
         std::string Recipients;
         std::string Attachments;
     } const Cases[] = {
-        {"Refused", "127.0.0.1", UnusedPort(), "you@example.cz", ""},
-        {"MissingAttachment", "127.0.0.1", Server.Port(), "you@example.cz",
-         Temp.File("present.txt") + "\r\n" + Temp.File("absent.txt")},
-        {"NoRecipient", "127.0.0.1", Server.Port(), " , ", ""},
-        {"NoHost", "", Server.Port(), "you@example.cz", ""},
-        {"BadHost", "127.0.0.1/x", Server.Port(), "you@example.cz", ""},
+        { "Refused", "127.0.0.1", UnusedPort(), "you@example.cz", "" },
+        { "MissingAttachment", "127.0.0.1", Server.Port(), "you@example.cz",
+            Temp.File("present.txt") + "\r\n" + Temp.File("absent.txt") },
+        { "NoRecipient", "127.0.0.1", Server.Port(), " , ", "" },
+        { "NoHost", "", Server.Port(), "you@example.cz", "" },
+        { "BadHost", "127.0.0.1/x", Server.Port(), "you@example.cz", "" },
     };
     for (const auto& C : Cases) {
         TStSmtp Mail;
@@ -141,9 +142,9 @@ TEST_F(SmtpTest, AuthenticatesWhenAUserNameIsSet)
         const char* Password;
         bool Sent;
     } const Cases[] = {
-        {"user", "secret", true},
-        {"user", "wrong", false},
-        {"", "", false},
+        { "user", "secret", true },
+        { "user", "wrong", false },
+        { "", "", false },
     };
     for (const auto& C : Cases) {
         TStSmtp Mail;
@@ -162,21 +163,26 @@ TEST(MailMessageTest, EightBitHeadersAreEncodedWords)
     TMailMessage Message;
     Message.Subject = "Zpr\xE1va";
     Message.From = "Ji\xF8\xED <jiri@example.cz>";
-    Message.To = "a@example.cz, \xC8" "en\xECk <c@example.cz>";
+    Message.To = "a@example.cz, \xC8"
+                 "en\xECk <c@example.cz>";
     Message.Body = "x";
     const std::string Text = ComposeMail(Message, "=_b");
-    EXPECT_NE(Text.find("Subject: =?windows-1250?B?" + EncodeBase64("Zpr\xE1va") + "?=\r\n"), std::string::npos);
+    EXPECT_NE(
+        Text.find("Subject: =?windows-1250?B?" + EncodeBase64("Zpr\xE1va") + "?=\r\n"), std::string::npos);
     EXPECT_NE(Text.find("From: =?windows-1250?B?" + EncodeBase64("Ji\xF8\xED") + "?= <jiri@example.cz>\r\n"),
-              std::string::npos);
-    EXPECT_NE(Text.find("To: a@example.cz, =?windows-1250?B?" + EncodeBase64("\xC8" "en\xECk") + "?= <c@example.cz>\r\n"),
-              std::string::npos);
+        std::string::npos);
+    EXPECT_NE(Text.find("To: a@example.cz, =?windows-1250?B?"
+                  + EncodeBase64("\xC8"
+                                 "en\xECk")
+                  + "?= <c@example.cz>\r\n"),
+        std::string::npos);
 }
 
 TEST(MailMessageTest, Addresses)
 {
     EXPECT_EQ(MailAddress("Jan Novak <jan@example.cz>"), "jan@example.cz");
     EXPECT_EQ(MailAddress("  jan@example.cz "), "jan@example.cz");
-    EXPECT_EQ(MailAddressList("a@x.cz,, B <b@x.cz> ,"), (std::vector<std::string>{"a@x.cz", "b@x.cz"}));
+    EXPECT_EQ(MailAddressList("a@x.cz,, B <b@x.cz> ,"), (std::vector<std::string> { "a@x.cz", "b@x.cz" }));
 }
 
 } // namespace

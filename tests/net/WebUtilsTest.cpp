@@ -16,7 +16,7 @@ struct TSplitCase {
     const char* Scheme;
 };
 
-class SplitURLTest : public testing::TestWithParam<TSplitCase> {};
+class SplitURLTest : public testing::TestWithParam<TSplitCase> { };
 
 TEST_P(SplitURLTest, TakesTheAddressApart)
 {
@@ -30,19 +30,18 @@ TEST_P(SplitURLTest, TakesTheAddressApart)
     EXPECT_EQ(Scheme, C.Scheme);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitURLTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SplitURLTest,
     testing::Values(
-        TSplitCase{"PortPathQuery", "http://host:8080/a/b.php?x=1", "host", "/a/b.php?x=1", 8080, "http"},
-        TSplitCase{"UpperCaseSchemeNoPath", "HTTP://host", "host", "/", 80, "http"},
-        TSplitCase{"NoScheme", "host/x", "host", "/x", 80, "http"},
-        TSplitCase{"EmptyPort", "http://host:/", "host", "/", 80, "http"},
-        TSplitCase{"PortNotANumber", "host:abc", "host", "/", 80, "http"},
-        TSplitCase{"NegativePort", "host:-5/", "host", "/", 80, "http"},
-        TSplitCase{"Https", "https://secure.example/p", "secure.example", "/p", 443, "https"},
-        TSplitCase{"HttpsWithPort", "HTTPS://secure:8443", "secure", "/", 8443, "https"},
-        TSplitCase{"OtherSchemeIsHost", "ftp://host/f", "ftp", "//host/f", 80, "http"},
-        TSplitCase{"Empty", "", "", "/", 80, "http"}),
+        TSplitCase { "PortPathQuery", "http://host:8080/a/b.php?x=1", "host", "/a/b.php?x=1", 8080, "http" },
+        TSplitCase { "UpperCaseSchemeNoPath", "HTTP://host", "host", "/", 80, "http" },
+        TSplitCase { "NoScheme", "host/x", "host", "/x", 80, "http" },
+        TSplitCase { "EmptyPort", "http://host:/", "host", "/", 80, "http" },
+        TSplitCase { "PortNotANumber", "host:abc", "host", "/", 80, "http" },
+        TSplitCase { "NegativePort", "host:-5/", "host", "/", 80, "http" },
+        TSplitCase { "Https", "https://secure.example/p", "secure.example", "/p", 443, "https" },
+        TSplitCase { "HttpsWithPort", "HTTPS://secure:8443", "secure", "/", 8443, "https" },
+        TSplitCase { "OtherSchemeIsHost", "ftp://host/f", "ftp", "//host/f", 80, "http" },
+        TSplitCase { "Empty", "", "", "/", 80, "http" }),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(WebUtilsTest, SplitURLWithoutSchemeMatchesTheLongForm)
@@ -57,12 +56,12 @@ TEST(WebUtilsTest, SplitURLWithoutSchemeMatchesTheLongForm)
 TEST(WebUtilsTest, EncodeURLValue)
 {
     const std::pair<std::string, std::string> Cases[] = {
-        {"a b+c", "a+b%2Bc"},
-        {"", ""},
-        {"AZaz09", "AZaz09"},
-        {"-._*~", "%2D%2E%5F%2A%7E"},
-        {"\xE8", "%E8"},
-        {std::string("\0\n", 2), "%00%0A"},
+        { "a b+c", "a+b%2Bc" },
+        { "", "" },
+        { "AZaz09", "AZaz09" },
+        { "-._*~", "%2D%2E%5F%2A%7E" },
+        { "\xE8", "%E8" },
+        { std::string("\0\n", 2), "%00%0A" },
     };
     for (const auto& [Input, Expected] : Cases)
         EXPECT_EQ(EncodeURLValue(Input), Expected) << Input;
@@ -71,8 +70,12 @@ TEST(WebUtilsTest, EncodeURLValue)
 TEST(WebUtilsTest, EncodeBase64)
 {
     const std::pair<std::string, std::string> Cases[] = {
-        {"abc", "YWJj"}, {"ab", "YWI="}, {"a", "YQ=="}, {"", ""},
-        {"user:secret", "dXNlcjpzZWNyZXQ="}, {std::string("\xFF\xFE\x00", 3), "//4A"},
+        { "abc", "YWJj" },
+        { "ab", "YWI=" },
+        { "a", "YQ==" },
+        { "", "" },
+        { "user:secret", "dXNlcjpzZWNyZXQ=" },
+        { std::string("\xFF\xFE\x00", 3), "//4A" },
     };
     for (const auto& [Input, Expected] : Cases)
         EXPECT_EQ(EncodeBase64(Input), Expected) << Input;
@@ -106,11 +109,11 @@ TEST(WebUtilsTest, SplitProxyServer)
         const char* Host;
         int Port;
     } const Cases[] = {
-        {"http=proxy:3128;ftp=other:21", "proxy", 3128},
-        {"ftp=other:21;http=proxy:3128", "proxy", 3128},
-        {"proxy", "proxy", 8080},
-        {"proxy:abc", "proxy", 8080},
-        {"proxy:3128", "proxy", 3128},
+        { "http=proxy:3128;ftp=other:21", "proxy", 3128 },
+        { "ftp=other:21;http=proxy:3128", "proxy", 3128 },
+        { "proxy", "proxy", 8080 },
+        { "proxy:abc", "proxy", 8080 },
+        { "proxy:3128", "proxy", 3128 },
     };
     for (const auto& C : Cases) {
         std::string Host;
@@ -129,11 +132,11 @@ TEST(WebUtilsTest, SystemSettingsComeFromTheEnvironment)
         const char* Host;
         int Port;
     } const Cases[] = {
-        {nullptr, false, "", 0},
-        {"", false, "", 0},
-        {"http://proxy.local:3128/", true, "proxy.local", 3128},
-        {"http://user:pw@proxy.local:3128", true, "proxy.local", 3128},
-        {"proxy.local", true, "proxy.local", 8080},
+        { nullptr, false, "", 0 },
+        { "", false, "", 0 },
+        { "http://proxy.local:3128/", true, "proxy.local", 3128 },
+        { "http://user:pw@proxy.local:3128", true, "proxy.local", 3128 },
+        { "proxy.local", true, "proxy.local", 8080 },
     };
     for (const auto& C : Cases) {
         if (C.HttpProxy == nullptr)
