@@ -1,6 +1,8 @@
 // Checks and clean-ups for text that goes into protocol lines.
 #include "net/NetText.h"
 
+#include "base/CodePage.h"
+
 std::string SingleLine(const std::string& Value)
 {
     std::string Result = Value;
@@ -21,4 +23,20 @@ bool IsHostName(const std::string& Host)
             return false;
     }
     return true;
+}
+
+bool IsLoopbackHost(const std::string& Host)
+{
+    if (AnsiSameText(Host, "localhost"))
+        return true;
+    if (Host.rfind("127.", 0) != 0)
+        return false;
+    int Dots = 0;
+    for (char C : Host) {
+        if (C == '.')
+            ++Dots;
+        else if (C < '0' || C > '9')
+            return false;
+    }
+    return Dots == 3;
 }

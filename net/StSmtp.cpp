@@ -130,7 +130,10 @@ bool TStSmtp::Send(const std::string& Subject, const std::string& From, const st
         if (!UserName.empty()) {
             curl_easy_setopt(H, CURLOPT_USERNAME, UserName.c_str());
             curl_easy_setopt(H, CURLOPT_PASSWORD, Password.c_str());
-            curl_easy_setopt(H, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+            // A password never crosses the network in the clear: away from this machine the
+            // server must offer STARTTLS, or the mail is not sent.
+            curl_easy_setopt(H, CURLOPT_USE_SSL,
+                static_cast<long>(IsLoopbackHost(Host) ? CURLUSESSL_TRY : CURLUSESSL_ALL));
         }
         return curl_easy_perform(H) == CURLE_OK;
     } catch (...) {

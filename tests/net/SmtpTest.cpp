@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "net/MailMessage.h"
+#include "net/NetText.h"
 #include "net/StWebUtils.h"
 #include "tests/fixtures/TestServers.h"
 
@@ -186,3 +187,20 @@ TEST(MailMessageTest, Addresses)
 }
 
 } // namespace
+
+TEST(NetTextTest, OnlyThisMachineCountsAsLoopback)
+{
+    const std::pair<const char*, bool> Cases[] = {
+        { "localhost", true },
+        { "LocalHost", true },
+        { "127.0.0.1", true },
+        { "127.1.2.3", true },
+        { "127.0.0.1.example.com", false },
+        { "127.example.com", false },
+        { "10.0.0.1", false },
+        { "smtp.example.com", false },
+        { "", false },
+    };
+    for (const auto& [Host, Loopback] : Cases)
+        EXPECT_EQ(IsLoopbackHost(Host), Loopback) << Host;
+}
