@@ -240,12 +240,13 @@ void TStSgmlParser::Scan(std::string_view s)
     TScan scan;
     const std::size_t n = s.size();
     const bool commentHooks = OnCommentStart || OnCommentEnd;
-    const bool everyPosition
-        = (OnCommentStart && CommentStartChars.empty()) || (OnCommentEnd && CommentEndChars.empty());
     const TCharFinder stops(
         "<" + (OnCommentStart ? CommentStartChars : "") + (OnCommentEnd ? CommentEndChars : ""));
     const TCharFinder startChars(CommentStartChars);
     const TCharFinder endChars(CommentEndChars);
+    const bool askStartAnywhere = OnCommentStart && CommentStartChars.empty();
+    const bool askEndAnywhere = OnCommentEnd && CommentEndChars.empty();
+    const bool everyPosition = askStartAnywhere || askEndAnywhere;
 
     std::size_t p = 0, t = 0;
     bool skip = false, comment = false;
@@ -272,9 +273,9 @@ void TStSgmlParser::Scan(std::string_view s)
         if (commentHooks) {
             bool startFound = false, endFound = false;
             int startLen = 0, endLen = 0;
-            if (OnCommentStart && (CommentStartChars.empty() || startChars.Has(s[p])))
+            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p])))
                 OnCommentStart(*this, s.substr(p), startFound, startLen);
-            if (OnCommentEnd && (CommentEndChars.empty() || endChars.Has(s[p])))
+            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p])))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {
                 flush();
