@@ -4,9 +4,9 @@
 
 #include "base/CodePage.h"
 #include "base/FileUtils.h"
-#include "base/StIniFiles.h"
 #include "base/StrUtils.h"
 #include "base/SysUtils.h"
+#include "engine/StDefinitionFile.h"
 #include "net/StSmtp.h"
 #include "net/StWebUtils.h"
 
@@ -33,9 +33,32 @@ std::string SubjectOf(int Part, int Count)
 
 } // namespace
 
+TStSmsSender::TStSmsSender() = default;
+TStSmsSender::~TStSmsSender() = default;
+
+TStDefinitionFile& TStSmsSender::OpenDefinition(const std::string& File) const
+{
+    std::unique_ptr<TStDefinitionFile>& definition = Opened[File];
+    if (!definition)
+        definition = std::make_unique<TStDefinitionFile>(File);
+    definition->EnsureLoaded();
+    // A file-bound store keeps the text it loaded last when its file goes away; a deleted
+    // definition must read as empty.
+    if (definition->Missing())
+        definition = std::make_unique<TStDefinitionFile>(File);
+    return *definition;
+}
+
+void TStSmsSender::RecheckDefinitions() const
+{
+    for (const auto& [file, definition] : Opened)
+        definition->Recheck();
+}
+
 void TStSmsSender::Refresh()
 {
     TStWebFormDef::Refresh();
+    Opened.clear();
     LoadPrefixes();
 }
 
@@ -46,7 +69,7 @@ void TStSmsSender::LoadPrefixes()
     FPrefixFiles.Clear();
     TStringList keys;
     for (const std::string& file : FDefFiles) {
-        TStIniFile definition(file);
+        TStDefinitionFile& definition = OpenDefinition(file);
         definition.ReadSection("Prefixes", keys);
         for (const std::string& key : keys) {
             FPrefixes.Add(key);
@@ -58,10 +81,15 @@ void TStSmsSender::LoadPrefixes()
 
 std::string TStSmsSender::FindDefinition(const std::string& P) const
 {
+    RecheckDefinitions();
+    return FirstDefinitionWith(P);
+}
+
+std::string TStSmsSender::FirstDefinitionWith(const std::string& P) const
+{
     TStringList keys;
     for (const std::string& file : FDefFiles) {
-        TStIniFile definition(file);
-        definition.ReadSection("Prefixes", keys);
+        OpenDefinition(file).ReadSection("Prefixes", keys);
         if (keys.IndexOf(P) >= 0)
             return file;
     }
@@ -71,10 +99,10 @@ std::string TStSmsSender::FindDefinition(const std::string& P) const
 std::string TStSmsSender::DefinitionValue(
     const std::string& P, const std::string& Section, const std::string& Key) const
 {
-    const std::string file = FindDefinition(P);
+    const std::string file = FirstDefinitionWith(P);
     if (file.empty())
         return {};
-    return TStIniFile(file).ReadString(Section, Key, "");
+    return OpenDefinition(file).ReadString(Section, Key, "");
 }
 
 int TStSmsSender::NumberLength(const std::string& P) const
@@ -112,6 +140,7 @@ std::string TStSmsSender::MessageLines() const
 
 int TStSmsSender::Send()
 {
+    RecheckDefinitions();
     if (OnGetName) {
         std::string name;
         std::string group;
@@ -129,13 +158,13 @@ int TStSmsSender::SendWeb()
         return srError;
     MessageText = TrimTrailingLineBreak(text);
 
-    const std::string file = FindDefinition(Prefix);
+    const std::string file = FirstDefinitionWith(Prefix);
     int maxLength = 0;
     int partLength = 0;
     std::string sentOk;
     std::string timeoutText;
     if (!file.empty()) {
-        TStIniFile definition(file);
+        TStDefinitionFile& definition = OpenDefinition(file);
         maxLength = definition.ReadInteger("Main", "MaxLength", 0);
         partLength = definition.ReadInteger("Main", "MessageLength", 0);
         sentOk = definition.ReadString("Messages", "SentOk", "");

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "base/StringList.h"
 #include "engine/StWebFormDef.h"
 
+class TStDefinitionFile;
 class TStSmsSender;
 
 enum TOption { soStripDiacritic };
@@ -22,6 +25,9 @@ using TGetNameEvent = std::function<void(
 
 class TStSmsSender : public TStWebFormDef {
 public:
+    TStSmsSender();
+    ~TStSmsSender() override;
+
     // Result codes of Send.
     static constexpr int srSent = 0;
     static constexpr int srError = 1;
@@ -73,6 +79,11 @@ public:
     int CharLeft() const { return FCharLeft; }
 
 private:
+    // The definition as this send sees it (empty when the file is gone).
+    TStDefinitionFile& OpenDefinition(const std::string& File) const;
+    // The next reads look at the definition files again.
+    void RecheckDefinitions() const;
+    std::string FirstDefinitionWith(const std::string& P) const;
     void LoadPrefixes();
     std::string DefinitionValue(const std::string& P, const std::string& Section, const std::string& Key) const;
     std::string MessageLines() const;
@@ -87,4 +98,8 @@ private:
     int FCharLeft = 0;
     int FMessagesCount = 0;
     TStringList FParts;
+    // Definitions stay open between sends. Each send looks at every file it reads once, reloading
+    // a changed one, so edits take effect at the next send while unchanged files are not read
+    // again.
+    mutable std::map<std::string, std::unique_ptr<TStDefinitionFile>> Opened;
 };

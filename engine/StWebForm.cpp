@@ -21,6 +21,9 @@ bool StartsWithLower(const std::string& Text, std::string_view Prefix)
     return AsciiLowerCase(Text.substr(0, Prefix.size())) == Prefix;
 }
 
+// Thrown by the tag handler to end a scan once the selected form is complete.
+struct TFormComplete { };
+
 bool IsCollectedType(const std::string& Type)
 {
     static const TStringList Taken("hidden\npassword\ntext\nfile\ncheckbox\nradio\nsubmit");
@@ -53,14 +56,16 @@ void TStWebForm::ChooseAgentAndAccept()
         if (!agent.empty())
             AgentUsed = std::move(agent);
     } else {
-        AgentUsed = GetSystemUserAgent(TStHttpRequest().Agent);
+        static const std::string builtInAgent = TStHttpRequest().Agent;
+        AgentUsed = GetSystemUserAgent(builtInAgent);
     }
     if (!Trim(Accept.Text()).empty()) {
         std::string accept = PickLine(Accept);
         if (!accept.empty())
             AcceptUsed = std::move(accept);
     } else {
-        AcceptUsed = TStHttpRequest().Accept;
+        static const std::string builtInAccept = TStHttpRequest().Accept;
+        AcceptUsed = builtInAccept;
     }
 }
 
@@ -117,7 +122,10 @@ void TStWebForm::ParseForm(const std::string& Content)
     InForm = false;
     FIsPost = false;
     FormCounter = -1;
-    Parser->Execute(Content);
+    try {
+        Parser->Execute(Content);
+    } catch (const TFormComplete&) {
+    }
 }
 
 void TStWebForm::TagHandler(
@@ -125,9 +133,13 @@ void TStWebForm::TagHandler(
 {
     if (Comment)
         return;
+    // Once the selected form has ended nothing later on the page can change the result, so the
+    // rest of the page is not scanned.
     if (TagName == "form") {
         InForm = true;
         ++FormCounter;
+        if (FormCounter > FormIndex)
+            throw TFormComplete();
         if (FormCounter == FormIndex) {
             const std::string method = GetTagParam(Params, TagValues, "method");
             FActionURL = ResolveAction(GetTagParam(Params, TagValues, "action"));
@@ -135,6 +147,8 @@ void TStWebForm::TagHandler(
         }
     } else if (TagName == "/form") {
         InForm = false;
+        if (FormCounter == FormIndex)
+            throw TFormComplete();
     } else if (TagName == "input" || TagName == "textarea" || TagName == "select") {
         if (!InForm || FormCounter != FormIndex)
             return;

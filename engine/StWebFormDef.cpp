@@ -4,8 +4,8 @@
 
 #include "base/CodePage.h"
 #include "base/FileUtils.h"
-#include "base/StIniFiles.h"
 #include "base/SysUtils.h"
+#include "engine/StDefinitionFile.h"
 #include "engine/StWebForm.h"
 
 TStWebFormDef::TStWebFormDef() = default;
@@ -30,7 +30,8 @@ std::string TStWebFormDef::ExpandValue(const std::string& Template)
 std::string TStWebFormDef::SendDefinition(const std::string& FileName)
 {
     TStWebForm form;
-    TStIniFile definition(FileName);
+    // Read once for the whole send: every field's template comes from the same text.
+    TStDefinitionFile definition(FileName);
 
     std::error_code error;
     const std::string agents = DefsFolder() + "agents.dat";

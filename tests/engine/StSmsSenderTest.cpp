@@ -317,6 +317,26 @@ TEST_F(SmsSenderTest, ResponseFileCollectsEveryAnswerInNewFolders)
     EXPECT_EQ(Submitted(), "f=page\r\n");
 }
 
+TEST_F(SmsSenderTest, DefinitionEditsTakeEffectAtTheNextSend)
+{
+    Serve(StandardPage, "sent");
+    Definitions({ { "gate.def", Basic } });
+    To("602", "123456", "x")(Sender);
+    EXPECT_EQ(Sender.Send(), 0);
+
+    // Written without a Refresh: the next send reads the file as it is now.
+    WriteFile(Dir.File("gate.def"), ReplaceAll(ReplaceAll(Basic, "{url}", Http->Url("/page")), "SentOk=sent", "SentOk=delivered"));
+    Http->ClearRequests();
+    EXPECT_EQ(Sender.Send(), 1);
+    EXPECT_EQ(Submitted(), "f=page\r\n");
+
+    std::filesystem::remove(Dir.File("gate.def"));
+    Http->ClearRequests();
+    EXPECT_EQ(Sender.Send(), 1);
+    EXPECT_EQ(Sender.FindDefinition("602"), "");
+    EXPECT_TRUE(Http->Requests().empty());
+}
+
 TEST_F(SmsSenderTest, OnGetNameComesFirstAndItsExceptionsPass)
 {
     Definitions({ { "gate.def", Basic } });
