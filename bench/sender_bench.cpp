@@ -39,7 +39,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(Listener, 64) != 0
+        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(Listener, 64) != 0
             || ::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             std::abort();
         ListenPort = ntohs(address.sin_port);
@@ -63,7 +64,10 @@ public:
             worker.join();
     }
 
-    std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(ListenPort) + Path; }
+    std::string Url(const std::string& Path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(ListenPort) + Path;
+    }
 
 private:
     void AcceptLoop()
@@ -107,7 +111,8 @@ private:
             buffer.erase(0, headerEnd + 4 + bodyLength);
             const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
                 + std::to_string(body.size()) + "\r\n\r\n" + body;
-            if (::send(Client, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size()))
+            if (::send(Client, reply.data(), reply.size(), MSG_NOSIGNAL)
+                != static_cast<ssize_t>(reply.size()))
                 return Close(Client);
         }
     }
@@ -151,21 +156,25 @@ public:
         Write("alpha.def", "[Main]\r\nGateURL=http://127.0.0.1:1/\r\n[Prefixes]\r\n601=6\r\n");
         Write("omega.def", "[Main]\r\nGateURL=http://127.0.0.1:1/\r\n[Prefixes]\r\n605=9\r\n");
         Write("portal.def",
-            "[Main]\r\nGateURL=" + Server.Url("/sms/index.html?lang=cs") + "\r\nMaxLength=160\r\nMessageLength=60\r\n"
-                + "FormIndex=" + formIndex + "\r\nRepeat=" + std::to_string(RepeatNum)
+            "[Main]\r\nGateURL=" + Server.Url("/sms/index.html?lang=cs")
+                + "\r\nMaxLength=160\r\nMessageLength=60\r\n" + "FormIndex=" + formIndex
+                + "\r\nRepeat=" + std::to_string(RepeatNum)
                 + "\r\n[Messages]\r\nSentOk=neodesl\xE1na|byla odesl\xE1na\r\nTimeout=po\xE8kejte\r\n"
-                  "[Prefixes]\r\n602=6\r\n603=6\r\n[PrefixesSubsts]\r\n602=+420602\r\n[Substs]\r\nNormal=0\r\n"
+                  "[Prefixes]\r\n602=6\r\n603=6\r\n[PrefixesSubsts]\r\n602=+420602\r\n[Substs]\r\nNormal="
+                  "0\r\n"
                   "[Fields]\r\nnumber=<prefix><number>\r\nmessage=<message> (<charleft>)\r\n"
                   "prefix=<prefix>\r\n@4=<messages[0]>|<messages[1]>|<type>\r\n");
         Sender.DefsDir = Folder.string();
         Sender.ConnectType = ctDirect;
         Sender.Prefix = "602";
         Sender.Number = "123456";
-        Sender.Message.SetText("Ahoj, p\xF8ijedu z\xEDtra v sedm ve\xE8\x65r. Vezmi s sebou kl\xED\xE8\x65 od chaty.");
+        Sender.Message.SetText(
+            "Ahoj, p\xF8ijedu z\xEDtra v sedm ve\xE8\x65r. Vezmi s sebou kl\xED\xE8\x65 od chaty.");
         Sender.Refresh();
         Plain.ConnectType = ctDirect;
-        Plain.PostParams.Add("id=0&number=%2B420602123456&message=Ahoj%2C+prijedu+zitra+v+sedm+vecer%2E&prefix=%2B420602"
-                             "&agree=0%7C1&number2=x");
+        Plain.PostParams.Add(
+            "id=0&number=%2B420602123456&message=Ahoj%2C+prijedu+zitra+v+sedm+vecer%2E&prefix=%2B420602"
+            "&agree=0%7C1&number2=x");
     }
 
     ~TBenchSetup() { std::filesystem::remove_all(Folder); }
@@ -180,7 +189,10 @@ public:
             benchmark::DoNotOptimize(Plain.DownloadContent(Server.Url("/sms/send.php")));
     }
 
-    void Write(const std::string& Name, const std::string& Text) { std::ofstream(Folder / Name, std::ios::binary) << Text; }
+    void Write(const std::string& Name, const std::string& Text)
+    {
+        std::ofstream(Folder / Name, std::ios::binary) << Text;
+    }
 
     TLoopbackServer Server;
     std::filesystem::path Folder;
@@ -233,7 +245,8 @@ void BM_EngineShare(benchmark::State& state)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["send_us"] = static_cast<double>(sending.count()) / 1000.0 / iterations;
     state.counters["plain_us"] = static_cast<double>(plain.count()) / 1000.0 / iterations;
-    state.counters["engine_pct"] = 100.0 * static_cast<double>((sending - plain).count()) / static_cast<double>(plain.count());
+    state.counters["engine_pct"]
+        = 100.0 * static_cast<double>((sending - plain).count()) / static_cast<double>(plain.count());
 }
 
 // The scan of the form page alone, the largest part of the sender's own cost.

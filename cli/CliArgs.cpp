@@ -39,11 +39,12 @@ const std::vector<TCommandRule>& CommandRules()
 {
     static const std::vector<TCommandRule> rules = {
         { "send",
-            { { "defs", true }, { "prefix", true }, { "number", true }, { "message", true }, { "message-file", true },
-                { "email", true }, { "own-state", true }, { "own-prefix", true }, { "own-number", true },
-                { "type", true }, { "strip-diacritics", false }, { "response-file", true }, { "as-mail", false },
-                { "from", true }, { "smtp", true }, { "smtp-user", true }, { "connect", true }, { "proxy", true },
-                { "proxy-user", true }, { "bypass", true }, { "no-cache", false } },
+            { { "defs", true }, { "prefix", true }, { "number", true }, { "message", true },
+                { "message-file", true }, { "email", true }, { "own-state", true }, { "own-prefix", true },
+                { "own-number", true }, { "type", true }, { "strip-diacritics", false },
+                { "response-file", true }, { "as-mail", false }, { "from", true }, { "smtp", true },
+                { "smtp-user", true }, { "connect", true }, { "proxy", true }, { "proxy-user", true },
+                { "bypass", true }, { "no-cache", false } },
             { "defs", "prefix", "number" } },
         { "fields", { { "url", true }, { "form-index", true }, { "post", true } }, { "url" } },
         { "prefixes", { { "defs", true } }, { "defs" } },
@@ -106,7 +107,8 @@ TCliArgs ParseCliArgs(const std::vector<std::string>& Args)
     if (Args.empty())
         throw ECliUsage("missing command (send, fields or prefixes; see --help)");
     const auto& rules = CommandRules();
-    const auto command = std::find_if(rules.begin(), rules.end(), [&](const TCommandRule& r) { return Args[0] == r.Name; });
+    const auto command
+        = std::find_if(rules.begin(), rules.end(), [&](const TCommandRule& r) { return Args[0] == r.Name; });
     if (command == rules.end())
         throw ECliUsage("unknown command \"" + Args[0] + "\" (see --help)");
     result.Command = command->Name;

@@ -23,10 +23,7 @@ std::string Environment(const char* Name)
     return value ? value : "";
 }
 
-std::string ArgText(const TCliArgs& Args, const std::string& Name)
-{
-    return Utf8ToCp1250(Args.Get(Name));
-}
+std::string ArgText(const TCliArgs& Args, const std::string& Name) { return Utf8ToCp1250(Args.Get(Name)); }
 
 // One line for stderr: the engine's messages may hold line breaks.
 std::string OneLine(const std::string& Text)

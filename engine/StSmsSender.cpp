@@ -250,8 +250,9 @@ std::string TStSmsSender::ExpandValue(const std::string& Template)
     });
     Replace(value, "<number>", Number);
     Replace(value, "<email>", Email);
-    ReplaceWith(value, "<type>",
-        [this] { return DefinitionValue(Prefix, "Substs", SmsType == TSmsType::display ? "Display" : "Normal"); });
+    ReplaceWith(value, "<type>", [this] {
+        return DefinitionValue(Prefix, "Substs", SmsType == TSmsType::display ? "Display" : "Normal");
+    });
     Replace(value, "<message>", MessageText);
     Replace(value, "<charcount>", IntToStr(FCharCount));
     Replace(value, "<charleft>", IntToStr(FCharLeft));

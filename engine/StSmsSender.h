@@ -20,8 +20,8 @@ using TOptions = std::set<TOption>;
 enum class TSmsType { normal, display };
 
 // Raised at the start of every send; what the handler returns is not used.
-using TGetNameEvent = std::function<void(
-    TStSmsSender& Sender, const std::string& Prefix, const std::string& Number, std::string& Name, std::string& Group)>;
+using TGetNameEvent = std::function<void(TStSmsSender& Sender, const std::string& Prefix,
+    const std::string& Number, std::string& Name, std::string& Group)>;
 
 class TStSmsSender : public TStWebFormDef {
 public:
@@ -62,6 +62,8 @@ public:
     void Refresh() override;
     // 0 sent, 1 error, 2 wait (SmsTimeOut seconds).
     int Send();
+    // The placeholders of a field template replaced by this send's values; the definition is read
+    // as the current send sees it.
     std::string ExpandValue(const std::string& Template) override;
 
     // The first definition, in DefFiles order, whose "Prefixes" list holds P; empty when none.
@@ -85,7 +87,8 @@ private:
     void RecheckDefinitions() const;
     std::string FirstDefinitionWith(const std::string& P) const;
     void LoadPrefixes();
-    std::string DefinitionValue(const std::string& P, const std::string& Section, const std::string& Key) const;
+    std::string DefinitionValue(
+        const std::string& P, const std::string& Section, const std::string& Key) const;
     std::string MessageLines() const;
     int SendWeb();
     int SendMail();

@@ -11,10 +11,7 @@
 namespace {
 
 // Up to its first "?", or all of it.
-std::string WithoutQuery(const std::string& URL)
-{
-    return URL.substr(0, URL.find('?'));
-}
+std::string WithoutQuery(const std::string& URL) { return URL.substr(0, URL.find('?')); }
 
 bool StartsWithLower(const std::string& Text, std::string_view Prefix)
 {
@@ -36,8 +33,9 @@ TStWebForm::TStWebForm()
     : Parser(std::make_unique<TStHtmlParser>())
     , Random(std::random_device {}())
 {
-    Parser->OnTag = [this](TStSgmlParser&, const std::string&, const std::string& TagName, const TStringList& Params,
-                        const TStringList& TagValues, bool Comment) { TagHandler(TagName, Params, TagValues, Comment); };
+    Parser->OnTag = [this](TStSgmlParser&, const std::string&, const std::string& TagName,
+                        const TStringList& Params, const TStringList& TagValues,
+                        bool Comment) { TagHandler(TagName, Params, TagValues, Comment); };
 }
 
 TStWebForm::~TStWebForm() = default;
@@ -93,28 +91,37 @@ void TStWebForm::Abort()
     }
 }
 
+// Makes a request the one Abort reaches while it lives, also when a step fails.
+class TStWebForm::TRequestScope {
+public:
+    TRequestScope(TStWebForm& Form, TStHttpRequest& Request)
+        : Form(Form)
+    {
+        Form.SetCurrentRequest(&Request);
+    }
+    ~TRequestScope() { Form.SetCurrentRequest(nullptr); }
+    TRequestScope(const TRequestScope&) = delete;
+    TRequestScope& operator=(const TRequestScope&) = delete;
+
+private:
+    TStWebForm& Form;
+};
+
 void TStWebForm::GetForm()
 {
     TStHttpRequest request;
-    SetCurrentRequest(&request);
-    try {
-        ChooseAgentAndAccept();
-        SetupRequest(request);
-        Fields.Clear();
-        Values.Clear();
-        if (!PostParams.empty()) {
-            request.Method = mtPost;
-            request.PostParams.SetText(PostParams);
-        } else {
-            request.Method = mtGet;
-        }
-        const std::string content = request.DownloadContent(FormURL);
-        ParseForm(content);
-    } catch (...) {
-        SetCurrentRequest(nullptr);
-        throw;
+    const TRequestScope current(*this, request);
+    ChooseAgentAndAccept();
+    SetupRequest(request);
+    Fields.Clear();
+    Values.Clear();
+    if (!PostParams.empty()) {
+        request.Method = mtPost;
+        request.PostParams.SetText(PostParams);
+    } else {
+        request.Method = mtGet;
     }
-    SetCurrentRequest(nullptr);
+    ParseForm(request.DownloadContent(FormURL));
 }
 
 void TStWebForm::ParseForm(const std::string& Content)
@@ -190,37 +197,31 @@ void TStWebForm::SendForm()
             ParseForm(FStringResult);
 
         TStHttpRequest request;
-        SetCurrentRequest(&request);
-        try {
-            SetupRequest(request);
-            std::string query;
-            for (int i = 0; i < Fields.Count(); ++i) {
-                std::string name = Fields[i];
-                std::string value = Values[i];
-                if (OnGetFormValue)
-                    OnGetFormValue(*this, name, value, i);
-                if (i > 0)
-                    query += '&';
-                query += Trim(name);
-                query += '=';
-                query += EncodeURLValue(Trim(value));
-            }
-            std::string target = FActionURL.empty() ? WithoutQuery(FormURL) : FActionURL;
-            if (FIsPost) {
-                request.PostParams.Clear();
-                request.PostParams.Add(query);
-                request.Method = mtPost;
-            } else {
-                request.Method = mtGet;
-                target += '?';
-                target += query;
-            }
-            request.Referer = WithoutQuery(FormURL);
-            FStringResult = request.DownloadContent(target);
-        } catch (...) {
-            SetCurrentRequest(nullptr);
-            throw;
+        const TRequestScope current(*this, request);
+        SetupRequest(request);
+        std::string query;
+        for (int i = 0; i < Fields.Count(); ++i) {
+            std::string name = Fields[i];
+            std::string value = Values[i];
+            if (OnGetFormValue)
+                OnGetFormValue(*this, name, value, i);
+            if (i > 0)
+                query += '&';
+            query += Trim(name);
+            query += '=';
+            query += EncodeURLValue(Trim(value));
         }
-        SetCurrentRequest(nullptr);
+        std::string target = FActionURL.empty() ? WithoutQuery(FormURL) : FActionURL;
+        if (FIsPost) {
+            request.PostParams.Clear();
+            request.PostParams.Add(query);
+            request.Method = mtPost;
+        } else {
+            request.Method = mtGet;
+            target += '?';
+            target += query;
+        }
+        request.Referer = WithoutQuery(FormURL);
+        FStringResult = request.DownloadContent(target);
     }
 }

@@ -17,7 +17,8 @@ class TStWebForm;
 
 // Value comes in holding the page's value and goes out holding the value to send; Index is the
 // field's position in Fields.
-using TGetFormValue = std::function<void(TStWebForm& Sender, const std::string& Name, std::string& Value, int Index)>;
+using TGetFormValue
+    = std::function<void(TStWebForm& Sender, const std::string& Name, std::string& Value, int Index)>;
 
 class TStWebForm : public TStInternetBase {
 public:
@@ -53,11 +54,13 @@ public:
     void Abort();
 
 private:
+    class TRequestScope;
+
     void ChooseAgentAndAccept();
     void SetupRequest(TStHttpRequest& Request);
     std::string ResolveAction(const std::string& Action) const;
-    void TagHandler(const std::string& TagName, const TStringList& Params, const TStringList& TagValues,
-        bool Comment);
+    void TagHandler(
+        const std::string& TagName, const TStringList& Params, const TStringList& TagValues, bool Comment);
     std::string PickLine(const TStringList& Lines);
     void SetCurrentRequest(TStHttpRequest* Request);
 

@@ -11,10 +11,7 @@
 TStWebFormDef::TStWebFormDef() = default;
 TStWebFormDef::~TStWebFormDef() = default;
 
-std::string TStWebFormDef::DefsFolder() const
-{
-    return IncludeTrailingSlash(DefsDir);
-}
+std::string TStWebFormDef::DefsFolder() const { return IncludeTrailingSlash(DefsDir); }
 
 void TStWebFormDef::Refresh()
 {
@@ -22,10 +19,7 @@ void TStWebFormDef::Refresh()
     FDefFiles.Sort();
 }
 
-std::string TStWebFormDef::ExpandValue(const std::string& Template)
-{
-    return Template;
-}
+std::string TStWebFormDef::ExpandValue(const std::string& Template) { return Template; }
 
 std::string TStWebFormDef::SendDefinition(const std::string& FileName)
 {

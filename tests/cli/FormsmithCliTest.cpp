@@ -38,7 +38,8 @@ void WriteFile(const std::string& Path, const std::string& Text)
 }
 
 // Runs the program with Args, the environment of the tests plus Env, output caught in files.
-TRun RunCli(const TTempDir& Dir, const std::vector<std::string>& Args, const std::vector<std::string>& Env = {})
+TRun RunCli(
+    const TTempDir& Dir, const std::vector<std::string>& Args, const std::vector<std::string>& Env = {})
 {
     const std::string program = std::string(FORMSMITH_DIST_DIR) + "/formsmith-cli";
     std::vector<char*> argv { const_cast<char*>(program.c_str()) };
@@ -153,25 +154,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsageTest,
         TUsageCase { "MissingRequired", { "send", "--defs", "x", "--prefix", "602", "--message", "m" } },
         TUsageCase { "NoMessage", { "send", "--defs", "x", "--prefix", "602", "--number", "1" } },
         TUsageCase { "TwoMessages",
-            { "send", "--defs", "x", "--prefix", "602", "--number", "1", "--message", "m", "--message-file", "f" } },
-        TUsageCase { "BadType", { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--type", "flash" } },
+            { "send", "--defs", "x", "--prefix", "602", "--number", "1", "--message", "m", "--message-file",
+                "f" } },
+        TUsageCase { "BadType",
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--type",
+                "flash" } },
         TUsageCase { "BadConnect",
-            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--connect", "socks" } },
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--connect",
+                "socks" } },
         TUsageCase { "BadProxyPort",
-            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--proxy", "h:port" } },
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--proxy",
+                "h:port" } },
         TUsageCase { "MailWithoutServer",
-            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--as-mail", "--from", "a@b.cz" } },
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--as-mail",
+                "--from", "a@b.cz" } },
         TUsageCase { "ServerWithoutMail",
-            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--smtp", "localhost" } },
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--smtp",
+                "localhost" } },
         TUsageCase { "PasswordOption",
-            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--proxy-password", "p" } },
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--proxy-password",
+                "p" } },
         TUsageCase { "OptionOfAnotherCommand", { "fields", "--url", "http://x/", "--defs", "d" } },
         TUsageCase { "FormIndexNotANumber", { "fields", "--url", "http://x/", "--form-index", "one" } }),
     [](const testing::TestParamInfo<TUsageCase>& info) { return info.param.Name; });
 
 TEST_F(CliTest, HelpPrintsTheUsage)
 {
-    for (const std::vector<std::string>& args : { std::vector<std::string> { "--help" }, { "send", "--help" } }) {
+    for (const std::vector<std::string>& args :
+        { std::vector<std::string> { "--help" }, { "send", "--help" } }) {
         const TRun run = RunCli(Dir, args);
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Out.rfind("Usage:\n", 0), 0u);
@@ -204,23 +214,27 @@ TEST_P(CliSendTest, PrintsOneLineAndExitsWithTheResult)
 INSTANTIATE_TEST_SUITE_P(Cases, CliSendTest,
     testing::Values(TSendCase { "Sent", "602", { "--message", "Hello" }, 0, "sent\n", "text=Hello\r\n" },
         TSendCase { "Wait", "601", { "--message", "Hello" }, 2, "wait 30\n", "text=Hello\r\n" },
-        TSendCase { "Utf8BecomesWindows1250", "602", { "--message", "P\xC5\x99\xC3\xAD\xC5\xA1 \xE2\x82\xAC" }, 0, "sent\n",
+        TSendCase { "Utf8BecomesWindows1250", "602",
+            { "--message", "P\xC5\x99\xC3\xAD\xC5\xA1 \xE2\x82\xAC" }, 0, "sent\n",
             "text=P%F8%ED%9A+%80\r\n" },
-        TSendCase { "StripDiacritics", "602", { "--message", "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "--strip-diacritics" },
-            0, "sent\n", "text=zlutoucky\r\n" },
+        TSendCase { "StripDiacritics", "602",
+            { "--message", "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "--strip-diacritics" }, 0, "sent\n",
+            "text=zlutoucky\r\n" },
         TSendCase { "EmptyMessageHasNoLines", "602", { "--message", "" }, 1, "error\n", "" },
         TSendCase { "UnknownPrefix", "999", { "--message", "x" }, 1, "error\n", "" },
-        TSendCase { "DirectConnection", "602", { "--message", "x", "--connect", "direct" }, 0, "sent\n", "text=x\r\n" },
+        TSendCase { "DirectConnection", "602", { "--message", "x", "--connect", "direct" }, 0, "sent\n",
+            "text=x\r\n" },
         TSendCase { "AsMailWithoutPatternUsesTheWeb", "602",
-            { "--message", "x", "--as-mail", "--from", "me@example.org", "--smtp", "127.0.0.1:1" }, 0, "sent\n",
-            "text=x\r\n" }),
+            { "--message", "x", "--as-mail", "--from", "me@example.org", "--smtp", "127.0.0.1:1" }, 0,
+            "sent\n", "text=x\r\n" }),
     [](const testing::TestParamInfo<TSendCase>& info) { return info.param.Name; });
 
 TEST_F(CliTest, MessageFileLinesAndResponseFile)
 {
     WriteFile(Dir.File("message.txt"), "first\nsecond\n");
     const TRun run = RunCli(Dir,
-        Send("602", { "--message-file", Dir.File("message.txt"), "--response-file", Dir.File("log/answers.txt") }));
+        Send("602",
+            { "--message-file", Dir.File("message.txt"), "--response-file", Dir.File("log/answers.txt") }));
     EXPECT_EQ(run.Out, "sent\n");
     EXPECT_EQ(Submitted(), "text=first%0D%0Asecond\r\n");
     EXPECT_EQ(ReadFile(Dir.File("log/answers.txt")), "Your message was SENT. Next one after: wait 30 s\r\n");
@@ -233,8 +247,8 @@ TEST_F(CliTest, MessageFileLinesAndResponseFile)
 TEST_F(CliTest, AsMailTakesTheSmtpPasswordFromTheEnvironment)
 {
     TSmtpFixture smtp("user", "s3cret");
-    const std::vector<std::string> mail = { "--message", "Hi", "--as-mail", "--from", "me@example.org", "--smtp",
-        "127.0.0.1:" + std::to_string(smtp.Port()), "--smtp-user", "user" };
+    const std::vector<std::string> mail = { "--message", "Hi", "--as-mail", "--from", "me@example.org",
+        "--smtp", "127.0.0.1:" + std::to_string(smtp.Port()), "--smtp-user", "user" };
 
     const TRun run = RunCli(Dir, Send("601", mail), { "FORMSMITH_SMTP_PASSWORD=s3cret" });
     EXPECT_EQ(run.Out, "sent\n");

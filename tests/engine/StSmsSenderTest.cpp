@@ -107,7 +107,8 @@ std::string Def(const std::string& Main, const std::string& Rest)
 
 const std::string Basic = Def("", "");
 
-std::function<void(TStSmsSender&)> To(const std::string& Prefix, const std::string& Number, const std::string& Text)
+std::function<void(TStSmsSender&)> To(
+    const std::string& Prefix, const std::string& Number, const std::string& Text)
 {
     return [=](TStSmsSender& s) {
         s.Prefix = Prefix;
@@ -151,11 +152,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmsSenderWebTest,
         TWebCase { .Name = "EveryPlaceholderInOrder",
             .Definition = Def("MaxLength=30\r\nMessageLength=4\r\n",
                 "[PrefixesSubsts]\r\n602=+420602\r\n[Substs]\r\nNormal=N\r\nDisplay=Flash\r\n[Fields]\r\n"
-                  "f=<PREFIX>|<number>|<email>|<type>|<message>|<charcount>|<charleft>|<messagescount>|"
-                  "<myprefix_state>|<myprefix>|<myprefix_nozero>|<mynumber>|<messages[0]>|<messages[1]>|"
-                  "<messages[2]>|<messages[9]>\r\n"),
+                "f=<PREFIX>|<number>|<email>|<type>|<message>|<charcount>|<charleft>|<messagescount>|"
+                "<myprefix_state>|<myprefix>|<myprefix_nozero>|<mynumber>|<messages[0]>|<messages[1]>|"
+                "<messages[2]>|<messages[9]>\r\n"),
             .Setup = AllOwnValues("Hi there"),
-            .Body = "f=%2B420602%7C123456%7Cme%40example%2Eorg%7CFlash%7CHi+there%7C8%7C22%7C3%7C420%7C0777%7C777%7C"
+            .Body = "f=%2B420602%7C123456%7Cme%40example%2Eorg%7CFlash%7CHi+there%7C8%7C22%7C3%7C420%7C0777%"
+                    "7C777%7C"
                     "888999%7CHi+t%7Chere%7C%7C" },
         TWebCase { .Name = "MessageDividedIntoPartsCountsOneMore",
             .Definition = Def("MessageLength=10\r\n",
@@ -163,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmsSenderWebTest,
             .Setup = To("602", "123456", "aaaaaaaaaabbbbbbbbbbccccc"),
             .Body = "f=3%3Aaaaaaaaaaa%3Abbbbbbbbbb%3Accccc%3A" },
         TWebCase { .Name = "TwoFullPartsCountThree",
-            .Definition = Def("MessageLength=10\r\n", "[Fields]\r\nf=<messagescount>:<messages[1]>:<messages[2]>\r\n"),
+            .Definition
+            = Def("MessageLength=10\r\n", "[Fields]\r\nf=<messagescount>:<messages[1]>:<messages[2]>\r\n"),
             .Setup = To("602", "123456", "aaaaaaaaaabbbbbbbbbb"),
             .Body = "f=3%3Abbbbbbbbbb%3A" },
         TWebCase { .Name = "TooLongTextSentWholeWithNegativeCharLeft",
@@ -177,23 +180,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmsSenderWebTest,
             .Body = "f=one%0D%0Atwo" },
         TWebCase { .Name = "OwnPrefixWithoutLeadingZero",
             .Definition = Basic + "[Fields]\r\nf=<myprefix_nozero>\r\n",
-            .Setup = [](TStSmsSender& s) { To("602", "123456", "x")(s); s.OwnPrefix = "0602"; },
+            .Setup =
+                [](TStSmsSender& s) {
+                    To("602", "123456", "x")(s);
+                    s.OwnPrefix = "0602";
+                },
             .Body = "f=602" },
         TWebCase { .Name = "OwnPrefixWithoutZeroUnchanged",
             .Definition = Basic + "[Fields]\r\nf=<myprefix_nozero>\r\n",
-            .Setup = [](TStSmsSender& s) { To("602", "123456", "x")(s); s.OwnPrefix = "602"; },
+            .Setup =
+                [](TStSmsSender& s) {
+                    To("602", "123456", "x")(s);
+                    s.OwnPrefix = "602";
+                },
             .Body = "f=602" },
         TWebCase { .Name = "OwnNumberReplacedInsideTheMessageButNotTheNumber",
             .Definition = Basic + "[Fields]\r\nf=<message>\r\n",
-            .Setup = [](TStSmsSender& s) { To("602", "123456", "Call <mynumber>, not <number>")(s); s.OwnNumber = "777"; },
+            .Setup =
+                [](TStSmsSender& s) {
+                    To("602", "123456", "Call <mynumber>, not <number>")(s);
+                    s.OwnNumber = "777";
+                },
             .Body = "f=Call+777%2C+not+%3Cnumber%3E" },
         TWebCase { .Name = "NormalTypeAndPrefixWithoutSubstitution",
-            .Definition = Basic + "[Substs]\r\nNormal=Std\r\nDisplay=Flash\r\n[Fields]\r\nf=<type><prefix>\r\n",
+            .Definition
+            = Basic + "[Substs]\r\nNormal=Std\r\nDisplay=Flash\r\n[Fields]\r\nf=<type><prefix>\r\n",
             .Setup = To("602", "123456", "x"),
             .Body = "f=Std602" },
         TWebCase { .Name = "DiacriticsStripped",
             .Definition = Basic + "[Fields]\r\nf=<message>\r\n",
-            .Setup = [](TStSmsSender& s) { To("602", "123456", "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD")(s); s.Options = { soStripDiacritic }; },
+            .Setup =
+                [](TStSmsSender& s) {
+                    To("602", "123456", "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD")(s);
+                    s.Options = { soStripDiacritic };
+                },
             .Body = "f=Prilis+zlutoucky" },
         TWebCase { .Name = "DiacriticsKeptByDefault",
             .Definition = Basic + "[Fields]\r\nf=<message>\r\n",
@@ -214,8 +234,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmsSenderWebTest,
             .Body = "f=page",
             .SmsTimeOut = 10 },
         TWebCase { .Name = "SuccessWinsOverWait",
-            .Definition = "[Main]\r\nGateURL={url}\r\n[Messages]\r\nSentOk=accepted|queued\r\nTimeout=wait\r\n"
-                          "[Prefixes]\r\n602=6\r\n",
+            .Definition
+            = "[Main]\r\nGateURL={url}\r\n[Messages]\r\nSentOk=accepted|queued\r\nTimeout=wait\r\n"
+              "[Prefixes]\r\n602=6\r\n",
             .Setup = To("602", "123456", "x"),
             .Answer = "QUEUED, but wait 30 s next time",
             .Result = 0,
@@ -226,28 +247,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmsSenderWebTest,
             .Answer = "anything",
             .Result = 1,
             .Body = "f=page" },
-        TWebCase { .Name = "AnswerNotRecognised",
+        TWebCase {
+            .Name = "AnswerNotRecognised",
             .Definition = Basic,
             .Setup = To("602", "123456", "x"),
             .Answer = "Error 17",
             .Result = 1,
             .Body = "f=page",
- },
-        TWebCase { .Name = "ShortNumberNotSent",
+        },
+        TWebCase {
+            .Name = "ShortNumberNotSent",
             .Definition = Basic,
             .Setup = To("602", "12345", "x"),
             .Result = 1,
- },
-        TWebCase { .Name = "EmptyMessageNotSent",
+        },
+        TWebCase {
+            .Name = "EmptyMessageNotSent",
             .Definition = Basic,
             .Setup = To("602", "123456", ""),
             .Result = 1,
- },
-        TWebCase { .Name = "UnknownPrefixNotSent",
+        },
+        TWebCase {
+            .Name = "UnknownPrefixNotSent",
             .Definition = Basic,
             .Setup = To("999", "123456", "x"),
             .Result = 1,
- },
+        },
         TWebCase { .Name = "LengthZeroTakesAnEmptyNumber",
             .Definition = Basic + "[Fields]\r\nf=<number>.\r\n",
             .Setup = To("700", "", "x"),
@@ -258,7 +283,9 @@ TEST_F(SmsSenderTest, PrefixTableAcrossTwoDefinitions)
 {
     Serve(StandardPage, "sent by A");
     Definitions({ { "b.def", "[Main]\r\nGateURL=http://127.0.0.1:1/\r\n[Prefixes]\r\n602=0\r\n603=abc\r\n" },
-        { "A.def", "[Main]\r\nGateURL={url}\r\n[Messages]\r\nSentOk=sent by a\r\n[Prefixes]\r\n601=6\r\n602=6\r\n" } });
+        { "A.def",
+            "[Main]\r\nGateURL={url}\r\n[Messages]\r\nSentOk=sent by "
+            "a\r\n[Prefixes]\r\n601=6\r\n602=6\r\n" } });
 
     EXPECT_EQ(Sender.Prefixes().Text(), "601\r\n602\r\n602\r\n603\r\n");
     EXPECT_EQ(Sender.PrefixLengths().Text(), "6\r\n6\r\n0\r\nabc\r\n");
@@ -270,8 +297,8 @@ TEST_F(SmsSenderTest, PrefixTableAcrossTwoDefinitions)
         const char* Prefix;
         const char* Number;
         bool Valid;
-    } numbers[] = { { "602", "123456", true }, { "602", "12345", false }, { "603", "", true }, { "603", "1", true },
-        { "999", "42", true }, { "999", "", true } };
+    } numbers[] = { { "602", "123456", true }, { "602", "12345", false }, { "603", "", true },
+        { "603", "1", true }, { "999", "42", true }, { "999", "", true } };
     for (const auto& n : numbers)
         EXPECT_EQ(Sender.NumberValid(n.Prefix, n.Number), n.Valid) << n.Prefix << " " << n.Number;
     EXPECT_EQ(Sender.NumberLength("603"), 0);
@@ -325,7 +352,8 @@ TEST_F(SmsSenderTest, DefinitionEditsTakeEffectAtTheNextSend)
     EXPECT_EQ(Sender.Send(), 0);
 
     // Written without a Refresh: the next send reads the file as it is now.
-    WriteFile(Dir.File("gate.def"), ReplaceAll(ReplaceAll(Basic, "{url}", Http->Url("/page")), "SentOk=sent", "SentOk=delivered"));
+    WriteFile(Dir.File("gate.def"),
+        ReplaceAll(ReplaceAll(Basic, "{url}", Http->Url("/page")), "SentOk=sent", "SentOk=delivered"));
     Http->ClearRequests();
     EXPECT_EQ(Sender.Send(), 1);
     EXPECT_EQ(Submitted(), "f=page\r\n");
@@ -342,8 +370,9 @@ TEST_F(SmsSenderTest, OnGetNameComesFirstAndItsExceptionsPass)
     Definitions({ { "gate.def", Basic } });
     To("602", "12", "x")(Sender);
     std::string asked;
-    Sender.OnGetName = [&](TStSmsSender&, const std::string& Prefix, const std::string& Number, std::string& Name,
-                           std::string& Group) { asked = Prefix + "/" + Number + "/" + Name + Group; };
+    Sender.OnGetName
+        = [&](TStSmsSender&, const std::string& Prefix, const std::string& Number, std::string& Name,
+              std::string& Group) { asked = Prefix + "/" + Number + "/" + Name + Group; };
     EXPECT_EQ(Sender.Send(), 1);
     EXPECT_EQ(asked, "602/12/");
 
@@ -410,7 +439,8 @@ TEST_F(SmsSenderMailTest, PartsFitTheAddressIntoThePartLength)
 
 TEST_F(SmsSenderMailTest, OneMailWithoutPartLength)
 {
-    Definitions({ { "gate.def", "[Email]\r\nFormat=sms-<number>@smsgate.example\r\n[Prefixes]\r\n602=6\r\n" } });
+    Definitions(
+        { { "gate.def", "[Email]\r\nFormat=sms-<number>@smsgate.example\r\n[Prefixes]\r\n602=6\r\n" } });
     To("602", "1", "Hello\nthere")(Sender);
     Sender.FromMail = "me@example.org";
 
@@ -419,12 +449,14 @@ TEST_F(SmsSenderMailTest, OneMailWithoutPartLength)
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].MailFrom, "me@example.org");
     EXPECT_EQ(mails[0].RcptTos, std::vector<std::string> { "sms-1@smsgate.example" });
-    EXPECT_EQ(SubjectAndBody(mails[0]), std::make_pair(std::string("(1/1)"), std::string("Hello\r\nthere\r\n\r\n")));
+    EXPECT_EQ(SubjectAndBody(mails[0]),
+        std::make_pair(std::string("(1/1)"), std::string("Hello\r\nthere\r\n\r\n")));
 }
 
 TEST_F(SmsSenderMailTest, EmptyTextInPartsSendsNothingAndSucceeds)
 {
-    Definitions({ { "gate.def", "[Email]\r\nFormat=<number>@smsgate.example\r\nMessageLength=40\r\n[Prefixes]\r\n602=6\r\n" } });
+    Definitions({ { "gate.def",
+        "[Email]\r\nFormat=<number>@smsgate.example\r\nMessageLength=40\r\n[Prefixes]\r\n602=6\r\n" } });
     To("602", "1", "")(Sender);
     EXPECT_EQ(Sender.Send(), 0);
     EXPECT_TRUE(Smtp.Messages().empty());

@@ -69,10 +69,11 @@ TEST_F(WebFormDefTest, RefreshListsDefinitionsSortedWithOrWithoutTrailingSlash)
 
 TEST_F(WebFormDefTest, FieldEntryByNameWinsOverPositionAndTemplatesAreLowerCased)
 {
-    Http->SetRoutes({ Route("", "/page",
-                          "<form action=/send method=post><input name=Msg value=page><input name=kept value=page>"
-                          "<input name=second value=page></form>"),
-        Route("POST", "/send", "answer") });
+    Http->SetRoutes(
+        { Route("", "/page",
+              "<form action=/send method=post><input name=Msg value=page><input name=kept value=page>"
+              "<input name=second value=page></form>"),
+            Route("POST", "/send", "answer") });
     const std::string file = Definition("a.def", "",
         "[Fields]\r\nMSG=Hello <NUMBER> \xC8R\r\n@0=by position\r\n@2=Second By Position\r\nkept=\r\n");
 
@@ -138,7 +139,8 @@ public:
 
 TEST_F(WebFormDefTest, FailureDuringTheSubmissionGivesTheEmptyAnswer)
 {
-    Http->SetRoutes({ Route("", "/page", "<form action=/send><input name=a></form>"), Route("", "/send", "ok") });
+    Http->SetRoutes(
+        { Route("", "/page", "<form action=/send><input name=a></form>"), Route("", "/send", "ok") });
     const std::string file = Definition("a.def", "", "[Fields]\r\na=x\r\n");
     TFailingDef failing;
     EXPECT_EQ(failing.SendDefinition(file), "");

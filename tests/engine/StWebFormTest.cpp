@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFormSubmitTest,
             .Page = "<form action=/act><input name=n value=old><input name=k value=keep></form>",
             .Answers = { Route("", "/act", "ok") },
             .Filled = { { "n", "  p\xF8\xEDli\x9A 1.5-_*  " } },
-            .Expected = { { "GET", "/sms/index.html?x=1", "" }, { "GET", "/act?n=p%F8%EDli%9A+1%2E5%2D%5F%2A&k=keep", "" } },
+            .Expected = { { "GET", "/sms/index.html?x=1", "" },
+                { "GET", "/act?n=p%F8%EDli%9A+1%2E5%2D%5F%2A&k=keep", "" } },
             .Result = "ok" },
         TSubmitCase { .Name = "GetWithoutFieldsStillAppendsQuestionMark",
             .Page = "<form action=\"/act?id=3\"></form>",
@@ -171,19 +172,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFormSubmitTest,
             .Result = "ok" },
         TSubmitCase { .Name = "TypesTakenAndPassedOver",
             .Page = "<form action=/act method=post><input name=plain value=p><input type=IMAGE name=img>"
-                    "<input type=button name=btn value=b><input type=reset name=rst><input type=submit name=go value=Go>"
+                    "<input type=button name=btn value=b><input type=reset name=rst><input type=submit "
+                    "name=go value=Go>"
                     "<input type=hidden name=h value=1><input type=password name=pw><input type=file name=f>"
                     "<textarea name=t>inside</textarea><select name=s><option value=o>o</option></select>"
                     "<input value=nameless></form>",
             .Answers = { Route("POST", "/act", "ok") },
-            .Expected = { { "GET", "/sms/index.html?x=1", "" }, { "POST", "/act", "plain=p&go=Go&h=1&pw=&f=&t=&s=\r\n" } },
+            .Expected = { { "GET", "/sms/index.html?x=1", "" },
+                { "POST", "/act", "plain=p&go=Go&h=1&pw=&f=&t=&s=\r\n" } },
             .Result = "ok" },
         TSubmitCase { .Name = "PageFetchedWithPostParams",
             .Page = "unused",
             .Answers = { Route("POST", "/sms/index.html", "<form action=/act><input name=a></form>"),
                 Route("", "/act", "ok") },
             .PostParams = "login=me&pass=x",
-            .Expected = { { "POST", "/sms/index.html?x=1", "login=me&pass=x\r\n" }, { "GET", "/act?a=", "" } },
+            .Expected
+            = { { "POST", "/sms/index.html?x=1", "login=me&pass=x\r\n" }, { "GET", "/act?a=", "" } },
             .Result = "ok" },
         TSubmitCase { .Name = "NegativeRepeatSendsNothing",
             .Page = "<form action=/act><input name=a></form>",
@@ -198,8 +202,8 @@ TEST_F(WebFormTest, RepeatedSubmissionsParseThePreviousAnswerAndKeepCookies)
     Http->SetRoutes({
         Route("", "/sms/index.html", "<form action=/s1 method=post><input name=a value=1></form>", "",
             { { "Set-Cookie", "repeat=r7; Path=/" } }),
-        Route("POST", "/s1", "<form action=/s2 method=post><input name=b value=2><input name=a value=9></form>",
-            "repeat=r7"),
+        Route("POST", "/s1",
+            "<form action=/s2 method=post><input name=b value=2><input name=a value=9></form>", "repeat=r7"),
         Route("POST", "/s2", "<form action=/s3><input name=c value=3></form>", "repeat=r7"),
         Route("", "/s3", "all done", "repeat=r7"),
     });
@@ -208,8 +212,8 @@ TEST_F(WebFormTest, RepeatedSubmissionsParseThePreviousAnswerAndKeepCookies)
     form.RepeatNum = 2;
     form.SendForm();
 
-    ExpectRequests({ { "GET", "/sms/index.html", "" }, { "POST", "/s1", "a=1\r\n" }, { "POST", "/s2", "a=1&b=2\r\n" },
-        { "GET", "/s3?a=1&b=2&c=3", "" } });
+    ExpectRequests({ { "GET", "/sms/index.html", "" }, { "POST", "/s1", "a=1\r\n" },
+        { "POST", "/s2", "a=1&b=2\r\n" }, { "GET", "/s3?a=1&b=2&c=3", "" } });
     EXPECT_EQ(form.StringResult(), "all done");
     const std::vector<TRecordedRequest> got = Http->Requests();
     for (std::size_t i = 1; i < got.size(); ++i)
@@ -275,9 +279,12 @@ TEST_P(WebFormAgentTest, EveryRequestOfASendCarriesTheChosenAgent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebFormAgentTest,
-    testing::Values(TAgentCase { "SingleLine", "Agent/1.0 (test)\r\n", "text/html\r\n", "Agent/1.0 (test)", "text/html" },
-        TAgentCase { "BuiltInWhenEmpty", "", "", "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)", "*/*" },
-        TAgentCase { "BuiltInWhenBlank", "  \r\n\r\n", " ", "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)", "*/*" }),
+    testing::Values(
+        TAgentCase { "SingleLine", "Agent/1.0 (test)\r\n", "text/html\r\n", "Agent/1.0 (test)", "text/html" },
+        TAgentCase {
+            "BuiltInWhenEmpty", "", "", "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)", "*/*" },
+        TAgentCase { "BuiltInWhenBlank", "  \r\n\r\n", " ",
+            "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)", "*/*" }),
     [](const testing::TestParamInfo<TAgentCase>& info) { return info.param.Name; });
 
 TEST_F(WebFormTest, GetFormEmptiesFieldsAndFindsNoneOnAnUnreachablePage)
@@ -298,7 +305,8 @@ TEST_F(WebFormTest, HandlerExceptionLeavesSendForm)
     Http->SetRoutes({ Route("", "/sms/index.html", "<form action=/act><input name=a></form>") });
     TStWebForm form;
     form.FormURL = Http->Url("/sms/index.html");
-    form.OnGetFormValue = [](TStWebForm&, const std::string&, std::string&, int) { throw std::runtime_error("no"); };
+    form.OnGetFormValue
+        = [](TStWebForm&, const std::string&, std::string&, int) { throw std::runtime_error("no"); };
     EXPECT_THROW(form.SendForm(), std::runtime_error);
     form.Abort();
     ExpectRequests({ { "GET", "/sms/index.html", "" } });
@@ -324,16 +332,21 @@ TEST_P(WebFormActionTest, ResolvesTheAction)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebFormActionTest,
-    testing::Values(TActionCase { "RootGetsPort80", "http://host/sms/index.html?x=1", "<form action=/cgi/send>",
-                        "http://host:80/cgi/send", false },
-        TActionCase { "RootKeepsNamedPort", "http://host:8080/a", "<form action=/b method=POST>", "http://host:8080/b", true },
-        TActionCase { "RootOnHttpsPage", "https://host/sms/", "<form action=/b>", "https://host:443/b", false },
-        TActionCase { "Relative", "http://host/sms/index.html?x=1", "<form action=send.php>", "http://host/sms/send.php",
-            false },
-        TActionCase { "AbsoluteUnchanged", "http://host/", "<form action=HTTP://other/x>", "HTTP://other/x", false },
-        TActionCase { "HttpsUnchanged", "http://host/", "<form action=https://other/x>", "https://other/x", false },
+    testing::Values(TActionCase { "RootGetsPort80", "http://host/sms/index.html?x=1",
+                        "<form action=/cgi/send>", "http://host:80/cgi/send", false },
+        TActionCase { "RootKeepsNamedPort", "http://host:8080/a", "<form action=/b method=POST>",
+            "http://host:8080/b", true },
+        TActionCase {
+            "RootOnHttpsPage", "https://host/sms/", "<form action=/b>", "https://host:443/b", false },
+        TActionCase { "Relative", "http://host/sms/index.html?x=1", "<form action=send.php>",
+            "http://host/sms/send.php", false },
+        TActionCase {
+            "AbsoluteUnchanged", "http://host/", "<form action=HTTP://other/x>", "HTTP://other/x", false },
+        TActionCase {
+            "HttpsUnchanged", "http://host/", "<form action=https://other/x>", "https://other/x", false },
         TActionCase { "MissingStaysEmpty", "http://host/", "<form method=get>", "", false },
-        TActionCase { "OtherMethodIsGet", "http://host/", "<form action=/x method=put>", "http://host:80/x", false }),
+        TActionCase {
+            "OtherMethodIsGet", "http://host/", "<form action=/x method=put>", "http://host:80/x", false }),
     [](const testing::TestParamInfo<TActionCase>& info) { return info.param.Name; });
 
 TEST(WebFormParse, PageWithoutTheFormKeepsTheLastActionButFallsBackToGet)
