@@ -1,11 +1,13 @@
 // The SMS sender's own cost (definition lookup, tokenizing, filling, expanding) against the bare
-// transfers it makes, both through a loopback HTTP server started here; and its memory over
-// 10,000 sends.
+// transfers it makes, through a loopback HTTP server started here and through the project's HTTP
+// test fixture; and its memory over 10,000 sends.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +15,10 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,11 +28,19 @@
 #include "engine/StWebForm.h"
 #include "net/StHttpRequest.h"
 
+extern char** environ;
+
 namespace {
+
+class TBenchServer {
+public:
+    virtual ~TBenchServer() = default;
+    virtual std::string Url(const std::string& Path) const = 0;
+};
 
 // A keep-alive HTTP/1.1 server on 127.0.0.1: the form page at /sms/index.html, the answer page
 // everywhere else.
-class TLoopbackServer {
+class TLoopbackServer : public TBenchServer {
 public:
     TLoopbackServer(std::string Page, std::string Answer)
         : Page(std::move(Page))
@@ -47,7 +59,7 @@ public:
         Acceptor = std::thread([this] { AcceptLoop(); });
     }
 
-    ~TLoopbackServer()
+    ~TLoopbackServer() override
     {
         Stopping = true;
         ::shutdown(Listener, SHUT_RDWR);
@@ -135,6 +147,82 @@ private:
     std::vector<std::thread> Workers;
 };
 
+// Bytes as a JSON string, one character per byte, as the test fixture reads its routes.
+std::string JsonText(const std::string& Bytes)
+{
+    std::string json = "\"";
+    for (const char c : Bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (code < 0x20 || code >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            json += escaped;
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+// The project's Python HTTP fixture (tests/fixtures), which records every request to a file as
+// the tests need, serving the same two pages.
+class TFixtureServer : public TBenchServer {
+public:
+    TFixtureServer(const std::string& Page, const std::string& Answer)
+    {
+        char pattern[] = "/tmp/senderbench-fixture-XXXXXX";
+        Folder = ::mkdtemp(pattern);
+        const std::string routes = (Folder / "routes.json").string();
+        std::ofstream(routes, std::ios::binary)
+            << "{\"routes\": [{\"path\": \"/sms/index.html\", \"body\": " << JsonText(Page)
+            << "}, {\"path\": \"/sms/send.php\", \"body\": " << JsonText(Answer) << "}]}";
+        const std::string script
+            = (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/http_fixture.py")
+                  .string();
+        const std::string log = (Folder / "requests.log").string();
+        int output[2];
+        if (::pipe(output) != 0)
+            std::abort();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        const char* argv[] = { "/usr/bin/python3", script.c_str(), routes.c_str(), log.c_str(), nullptr };
+        if (::posix_spawn(&Pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            std::abort();
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        std::string line;
+        char c;
+        while (::read(output[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        ::close(output[0]);
+        if (!line.starts_with("PORT "))
+            std::abort();
+        ListenPort = std::stoi(line.substr(5));
+    }
+
+    ~TFixtureServer() override
+    {
+        ::kill(Pid, SIGTERM);
+        ::waitpid(Pid, nullptr, 0);
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::string Url(const std::string& Path) const override
+    {
+        return "http://127.0.0.1:" + std::to_string(ListenPort) + Path;
+    }
+
+private:
+    std::filesystem::path Folder;
+    pid_t Pid = -1;
+    int ListenPort = 0;
+};
+
 int Forms(const std::string& Page)
 {
     int count = 0;
@@ -146,9 +234,14 @@ int Forms(const std::string& Page)
 // A definitions folder of a few gateways; the one used sorts in the middle.
 class TBenchSetup {
 public:
-    explicit TBenchSetup(int RepeatNum)
-        : Server(PortalPage(20000), "<p>Zpr\xE1va byla odesl\xE1na.</p>" + PortalPage(8000))
+    TBenchSetup(int RepeatNum, bool ThroughFixture)
     {
+        const std::string page = PortalPage(20000);
+        const std::string answer = "<p>Zpr\xE1va byla odesl\xE1na.</p>" + PortalPage(8000);
+        if (ThroughFixture)
+            Server = std::make_unique<TFixtureServer>(page, answer);
+        else
+            Server = std::make_unique<TLoopbackServer>(page, answer);
         // The gateway's form stands halfway down the page, so half the page is scanned for it.
         const std::string formIndex = std::to_string(Forms(PortalPage(20000)) / 2);
         std::string pattern = (std::filesystem::temp_directory_path() / "senderbench-XXXXXX").string();
@@ -156,7 +249,7 @@ public:
         Write("alpha.def", "[Main]\r\nGateURL=http://127.0.0.1:1/\r\n[Prefixes]\r\n601=6\r\n");
         Write("omega.def", "[Main]\r\nGateURL=http://127.0.0.1:1/\r\n[Prefixes]\r\n605=9\r\n");
         Write("portal.def",
-            "[Main]\r\nGateURL=" + Server.Url("/sms/index.html?lang=cs")
+            "[Main]\r\nGateURL=" + Server->Url("/sms/index.html?lang=cs")
                 + "\r\nMaxLength=160\r\nMessageLength=60\r\n" + "FormIndex=" + formIndex
                 + "\r\nRepeat=" + std::to_string(RepeatNum)
                 + "\r\n[Messages]\r\nSentOk=neodesl\xE1na|byla odesl\xE1na\r\nTimeout=po\xE8kejte\r\n"
@@ -183,10 +276,10 @@ public:
     void PlainTransfers(int Count)
     {
         Plain.Method = mtGet;
-        benchmark::DoNotOptimize(Plain.DownloadContent(Server.Url("/sms/index.html?lang=cs")));
+        benchmark::DoNotOptimize(Plain.DownloadContent(Server->Url("/sms/index.html?lang=cs")));
         Plain.Method = mtPost;
         for (int i = 1; i < Count; ++i)
-            benchmark::DoNotOptimize(Plain.DownloadContent(Server.Url("/sms/send.php")));
+            benchmark::DoNotOptimize(Plain.DownloadContent(Server->Url("/sms/send.php")));
     }
 
     void Write(const std::string& Name, const std::string& Text)
@@ -194,7 +287,7 @@ public:
         std::ofstream(Folder / Name, std::ios::binary) << Text;
     }
 
-    TLoopbackServer Server;
+    std::unique_ptr<TBenchServer> Server;
     std::filesystem::path Folder;
     TStSmsSender Sender;
     TStHttpRequest Plain;
@@ -211,7 +304,7 @@ long ResidentKilobytes()
 
 void BM_Send(benchmark::State& state)
 {
-    TBenchSetup setup(static_cast<int>(state.range(0)));
+    TBenchSetup setup(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (auto _ : state)
         if (setup.Sender.Send() != 0)
             state.SkipWithError("the send failed");
@@ -219,7 +312,7 @@ void BM_Send(benchmark::State& state)
 
 void BM_PlainTransfers(benchmark::State& state)
 {
-    TBenchSetup setup(0);
+    TBenchSetup setup(0, state.range(1) != 0);
     for (auto _ : state)
         setup.PlainTransfers(static_cast<int>(state.range(0)) + 2);
 }
@@ -229,7 +322,7 @@ void BM_PlainTransfers(benchmark::State& state)
 void BM_EngineShare(benchmark::State& state)
 {
     const int repeat = static_cast<int>(state.range(0));
-    TBenchSetup setup(repeat);
+    TBenchSetup setup(repeat, state.range(1) != 0);
     std::chrono::nanoseconds sending {};
     std::chrono::nanoseconds plain {};
     for (auto _ : state) {
@@ -263,7 +356,7 @@ void BM_ParseFormPage(benchmark::State& state)
 // Resident memory after 1,000 sends and its growth over the next 10,000.
 void BM_MemoryOver10000Sends(benchmark::State& state)
 {
-    TBenchSetup setup(static_cast<int>(state.range(0)));
+    TBenchSetup setup(static_cast<int>(state.range(0)), false);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i)
             setup.Sender.Send();
@@ -277,10 +370,24 @@ void BM_MemoryOver10000Sends(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Send)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainTransfers)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineShare)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+// repeat: the definition's "Repeat"; fixture 0: the loopback server above, 1: the test fixture.
+void TransferArgs(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({ "repeat", "fixture" })->Unit(benchmark::kMicrosecond);
+    for (const int fixture : { 0, 1 })
+        for (const int repeat : { 0, 2 })
+            bench->Args({ repeat, fixture });
+}
+
+BENCHMARK(BM_Send)->Apply(TransferArgs);
+BENCHMARK(BM_PlainTransfers)->Apply(TransferArgs);
+BENCHMARK(BM_EngineShare)->Apply(TransferArgs);
 BENCHMARK(BM_ParseFormPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemoryOver10000Sends)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryOver10000Sends)
+    ->ArgName("repeat")
+    ->Arg(0)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
