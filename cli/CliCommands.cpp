@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/CodePage.h"
+#include "base/StIniFiles.h"
 #include "base/SysUtils.h"
 #include "cli/CliArgs.h"
 #include "engine/StSmsSender.h"
@@ -54,6 +55,13 @@ void SetConnection(const TCliArgs& Args, TStInternetBase& Target)
     Target.Proxy.NoCache = Args.Has("no-cache");
 }
 
+// The definition of the sender's prefix takes messages by mail.
+bool MailGateway(const TStSmsSender& Sender)
+{
+    const std::string file = Sender.FindDefinition(Sender.Prefix);
+    return !file.empty() && !TStIniFile(file).ReadString("Email", "Format", "").empty();
+}
+
 int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
 {
     std::string message;
@@ -82,18 +90,18 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
     if (Args.Has("strip-diacritics"))
         sender.Options.insert(soStripDiacritic);
     sender.ResponseFile = Args.Get("response-file");
-    if (Args.Has("as-mail")) {
-        // The SMTP settings are given only with --as-mail, so no web gateway sees them otherwise.
-        sender.SendAsMail = true;
-        sender.FromMail = ArgText(Args, "from");
-        SplitHostPort("smtp", Args.Get("smtp"), sender.Host, sender.Port);
-        sender.UserName = ArgText(Args, "smtp-user");
-        sender.Password = Utf8ToCp1250(Environment("FORMSMITH_SMTP_PASSWORD"));
-    }
-
     int result = TStSmsSender::srError;
     try {
         sender.Refresh();
+        // The sender's credentials also go with every web request, so the SMTP ones are handed over
+        // only when the message really goes out by mail.
+        if (Args.Has("as-mail") && MailGateway(sender)) {
+            sender.SendAsMail = true;
+            sender.FromMail = ArgText(Args, "from");
+            SplitHostPort("smtp", Args.Get("smtp"), sender.Host, sender.Port);
+            sender.UserName = ArgText(Args, "smtp-user");
+            sender.Password = Utf8ToCp1250(Environment("FORMSMITH_SMTP_PASSWORD"));
+        }
         result = sender.Send();
     } catch (const std::exception& error) {
         Err << "formsmith-cli: " << OneLine(Cp1250ToUtf8(error.what())) << "\n";

@@ -260,6 +260,22 @@ TEST_F(CliTest, AsMailTakesTheSmtpPasswordFromTheEnvironment)
     EXPECT_TRUE(Http->Requests().empty());
 }
 
+TEST_F(CliTest, SmtpCredentialsNeverReachAWebGateway)
+{
+    THttpRoute challenge = Route("", "/page", "Log in");
+    challenge.Status = 401;
+    challenge.Headers = { { "WWW-Authenticate", "Basic realm=\"sms\"" } };
+    Http->SetRoutes({ challenge });
+    const TRun run = RunCli(Dir,
+        Send("602", { "--message", "x", "--as-mail", "--from", "me@example.org", "--smtp", "127.0.0.1:1", "--smtp-user",
+                        "user" }),
+        { "FORMSMITH_SMTP_PASSWORD=s3cret" });
+    EXPECT_EQ(run.Out, "error\n");
+    ASSERT_FALSE(Http->Requests().empty());
+    for (const TRecordedRequest& request : Http->Requests())
+        EXPECT_FALSE(request.HasHeader("Authorization"));
+}
+
 TEST_F(CliTest, ProxyPasswordFromTheEnvironment)
 {
     TTinyProxy proxy("user", "pw");
