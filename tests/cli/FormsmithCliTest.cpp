@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
@@ -23,19 +22,6 @@ struct TRun {
     std::string Out;
     std::string Err;
 };
-
-std::string ReadFile(const std::string& Path)
-{
-    std::ifstream file(Path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& Path, const std::string& Text)
-{
-    std::ofstream(Path, std::ios::binary) << Text;
-}
 
 // Runs the program with Args, the environment of the tests plus Env, output caught in files.
 TRun RunCli(
@@ -71,15 +57,6 @@ TRun RunCli(
     run.Out = ReadFile(out);
     run.Err = ReadFile(err);
     return run;
-}
-
-THttpRoute Route(const std::string& Method, const std::string& Path, const std::string& Body)
-{
-    THttpRoute route;
-    route.Method = Method;
-    route.Path = Path;
-    route.Body = Body;
-    return route;
 }
 
 class CliTest : public testing::Test {

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,28 +15,6 @@
 #include "tests/fixtures/TestServers.h"
 
 namespace {
-
-void WriteFile(const std::string& Path, const std::string& Text)
-{
-    std::ofstream(Path, std::ios::binary) << Text;
-}
-
-std::string ReadFile(const std::string& Path)
-{
-    std::ifstream file(Path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-THttpRoute Route(const std::string& Method, const std::string& Path, const std::string& Body)
-{
-    THttpRoute route;
-    route.Method = Method;
-    route.Path = Path;
-    route.Body = Body;
-    return route;
-}
 
 const std::string StandardPage = "<form action=/send method=post><input name=f value=page></form>";
 

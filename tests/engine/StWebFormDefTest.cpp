@@ -14,20 +14,6 @@
 
 namespace {
 
-void WriteFile(const std::string& Path, const std::string& Text)
-{
-    std::ofstream(Path, std::ios::binary) << Text;
-}
-
-THttpRoute Route(const std::string& Method, const std::string& Path, const std::string& Body)
-{
-    THttpRoute route;
-    route.Method = Method;
-    route.Path = Path;
-    route.Body = Body;
-    return route;
-}
-
 class WebFormDefTest : public testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -19,18 +19,6 @@ struct TExpected {
     std::string Body {};
 };
 
-THttpRoute Route(const std::string& Method, const std::string& Path, const std::string& Body,
-    const std::string& WhenCookie = "", const std::vector<std::pair<std::string, std::string>>& Headers = {})
-{
-    THttpRoute route;
-    route.Method = Method;
-    route.Path = Path;
-    route.Body = Body;
-    route.WhenCookie = WhenCookie;
-    route.Headers = Headers;
-    return route;
-}
-
 class WebFormTest : public testing::Test {
 protected:
     static void SetUpTestSuite()

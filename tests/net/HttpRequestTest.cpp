@@ -15,17 +15,6 @@ namespace {
 
 const bool ProxyEnvironmentCleared = (ClearProxyEnvironment(), true);
 
-std::string ReadFile(const std::string& Path)
-{
-    std::ifstream File(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& Path, const std::string& Data)
-{
-    std::ofstream(Path, std::ios::binary) << Data;
-}
-
 std::string AllBytes()
 {
     std::string Data;
