@@ -116,7 +116,9 @@ void FindFiles(std::string_view mask, TStringList& list, bool clear)
         return;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || ::fnmatch(pattern.c_str(), entry->d_name, 0) != 0)
+        // Case-insensitive like the folder searches the files were made with: "GATE.DEF" is a
+        // definition too.
+        if (name == "." || name == ".." || ::fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD) != 0)
             continue;
         const std::string path = folder + std::string(name);
         if (!FolderExists(path))

@@ -35,8 +35,8 @@ std::string UniqueFileName(
 // UniqueFileName(GetTempFolder(), ...); creates nothing. Empty when there is no temporary folder.
 std::string TempFileName(std::string_view name, const TStringList* taken = nullptr);
 
-// Adds the full path of every entry matching mask (wildcards * and ? in the last component;
-// hidden files too) that is not a folder. When clear, empties list first.
+// Adds the full path of every entry matching mask (wildcards * and ? in the last component,
+// letters compared without regard to case; hidden files too) that is not a folder. When clear, empties list first.
 void FindFiles(std::string_view mask, TStringList& list, bool clear);
 
 // Last-write time in days since 1899-12-30, UTC; 0 when the file does not exist.

@@ -107,16 +107,18 @@ TEST_F(FileUtilsTest, FindFilesMatchesLastComponentAndSkipsFolders)
     Touch(Dir + "two.def");
     Touch(Dir + ".hidden.def");
     Touch(Dir + "three.txt");
+    Touch(Dir + "FOUR.DEF");
     ForceFolders(Dir + "dir.def");
     TStringList found("stale");
     FindFiles(Dir + "*.def", found, true);
     found.Sort();
     EXPECT_EQ(
-        found.Lines(), (std::vector<std::string> { Dir + ".hidden.def", Dir + "one.def", Dir + "two.def" }));
+        found.Lines(),
+        (std::vector<std::string> { Dir + ".hidden.def", Dir + "FOUR.DEF", Dir + "one.def", Dir + "two.def" }));
 
     FindFiles(Dir + "t?o.*", found, false);
-    EXPECT_EQ(found.Count(), 4);
-    EXPECT_EQ(found[3], Dir + "two.def");
+    EXPECT_EQ(found.Count(), 5);
+    EXPECT_EQ(found[4], Dir + "two.def");
 
     FindFiles(Dir + "missing/*", found, true);
     EXPECT_TRUE(found.Empty());
