@@ -100,7 +100,9 @@ bool ApplyPatchList(const std::string& folder)
         return false;
     bool failed = false;
     for (std::string_view line : SplitLines(*content)) {
-        if (line.empty())
+        // A zero byte would cut the path the system sees, so that the staged name and its final
+        // name could both stand for the same existing file; no file has such a name.
+        if (line.empty() || line.find('\0') != std::string_view::npos)
             continue;
         const auto staged = PathInsideFolder(line, folder);
         if (!staged) {

@@ -16,8 +16,9 @@ std::string FinalPath(std::string_view staged);
 std::optional<std::string> PathInsideFolder(std::string_view line, const std::string& folder);
 
 // Applies the lines of folder + "/patcher.dat" in order and deletes the list when nothing failed.
-// A line naming something outside folder is skipped and counts as failed; so does a list that
-// cannot be read. True when nothing failed, also when there is no list.
+// A line that names no file (empty, or holding a zero byte) is skipped. A line naming something
+// outside folder is skipped and counts as failed; so does a list that cannot be read. True when
+// nothing failed, also when there is no list.
 bool ApplyPatchList(const std::string& folder);
 
 // The whole program: applies the list of the program's folder, then starts parameter 1 (when

@@ -126,13 +126,16 @@ TEST_F(PatcherTest, AppliesEveryLineAndDeletesTheList)
     Write("formsmith._", "new program");
     Write("Language/default._lng", "new language");
     Write("README", "stays");
+    Write("keep", "kept");
+    // A zero byte cuts the path the system sees; such a line names no file.
     WriteList({ Staged("formsmith._"), "", Staged("gone._txt"), Staged("Language/./default._lng"),
-        Staged("README") });
+        Staged("README"), Staged(std::string("keep\0._", 8)) });
 
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Read("formsmith"), "new program");
     EXPECT_EQ(Read("Language/default.lng"), "new language");
     EXPECT_EQ(Read("README"), "stays");
+    EXPECT_EQ(Read("keep"), "kept");
     EXPECT_FALSE(Exists("formsmith._"));
     EXPECT_FALSE(Exists("Language/default._lng"));
     EXPECT_FALSE(Exists("patcher.dat"));
