@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/CodePage.h"
 #include "base/SysUtils.h"
 #include "net/CurlHandles.h"
 #include "net/NetText.h"
@@ -15,6 +16,8 @@ constexpr long ConnectTimeoutSeconds = 60;
 // A transfer that receives less than one byte per second for this long fails.
 constexpr long StallSeconds = 60;
 constexpr long MaxRedirects = 20;
+// The body arrives in pieces of at most this size, each followed by a progress report.
+constexpr long ReadPieceBytes = 1025;
 
 struct TFileCloser {
     void operator()(std::FILE* File) const { std::fclose(File); }
@@ -109,9 +112,28 @@ std::string RequestPath(const std::string& Path)
     return Result;
 }
 
+// "ftp://...", "file://..." and the like: SplitURL would take the scheme for a host name.
+bool HasOtherScheme(const std::string& URL)
+{
+    const std::size_t End = URL.find("://");
+    if (End == std::string::npos || End == 0)
+        return false;
+    for (std::size_t I = 0; I < End; ++I) {
+        const char C = URL[I];
+        const bool SchemeChar = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9')
+            || C == '+' || C == '-' || C == '.';
+        if (!SchemeChar)
+            return false;
+    }
+    const std::string Scheme = AsciiLowerCase(URL.substr(0, End));
+    return Scheme != "http" && Scheme != "https";
+}
+
 // The absolute address libcurl is given, or empty when URL is not an address we can fetch.
 std::string CurlUrl(const std::string& URL)
 {
+    if (HasOtherScheme(URL))
+        return {};
     std::string Host, Path, Scheme;
     int Port = 0;
     SplitURL(URL, Host, Path, Port, Scheme);
@@ -203,6 +225,7 @@ bool TStHttpRequestCurl::Transfer(
         curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
         curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, StallSeconds);
+        curl_easy_setopt(H, CURLOPT_BUFFERSIZE, ReadPieceBytes);
         curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(H, CURLOPT_MAXREDIRS, MaxRedirects);
         // A POST answered by 301, 302 or 303 goes on as a GET, as browsers do.

@@ -21,9 +21,10 @@ public:
     std::string DownloadContent(const std::string& URL);
     void DownloadFile(const std::string& URL, const std::string& FileName);
 
-    // With a FileName the body goes to that file, which is written only when the answer has a
-    // Content-Length (always when RequireLength is false); otherwise into Content. True when the
-    // file got Content-Length bytes, or the content got anything.
+    // With a FileName the body goes to that file, which is created only when the answer has a
+    // Content-Length or RequireLength is false; otherwise into Content, emptied first. True when
+    // the file got every announced byte (whatever arrived when none was announced), or the
+    // content got anything. An address that is neither http nor https fails at once.
     bool Transfer(
         const std::string& URL, const std::string& FileName, bool RequireLength, std::string& Content);
 };

@@ -16,8 +16,9 @@ public:
 
     // Recipients is comma separated; From is one address, optionally with a display name; Body
     // has CR LF line breaks; Attachments is empty or one file path per line. True when the
-    // server accepted the message. With a UserName the exchange authenticates over STARTTLS;
-    // only a server on this machine may take the login without it.
+    // server accepted the message. Port 465 speaks TLS from the start (smtps). With a UserName
+    // the exchange authenticates, over STARTTLS unless it is TLS already; only a server on this
+    // machine may take the login in the clear.
     bool QuickSend(const std::string& Subject, const std::string& From, const std::string& Recipients,
         const std::string& Body, const std::string& Attachments);
 

@@ -17,18 +17,12 @@ bool StartsWithLower(std::string_view Text, std::string_view Prefix)
         && AsciiLowerCase(std::string(Text.substr(0, Prefix.size()))) == Prefix;
 }
 
-// A decimal number made of digits only; Fallback otherwise.
+// A decimal number made of digits only that fits an int; Fallback otherwise.
 int PortNumber(std::string_view Text, int Fallback)
 {
-    if (Text.empty() || Text.size() > 9)
+    if (Text.empty() || Text.find_first_not_of("0123456789") != std::string_view::npos)
         return Fallback;
-    int Value = 0;
-    for (char C : Text) {
-        if (C < '0' || C > '9')
-            return Fallback;
-        Value = Value * 10 + (C - '0');
-    }
-    return Value;
+    return TryStrToInt(Text).value_or(Fallback);
 }
 
 struct TPumpHook {

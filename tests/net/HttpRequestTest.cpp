@@ -1,5 +1,6 @@
 #include "net/StHttpRequest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,20 @@ TEST_F(HttpRequestTest, FailuresGiveEmptyContent)
     }
 }
 
+TEST_F(HttpRequestTest, OtherSchemesAreNeverFetched)
+{
+    // Through a proxy the scheme taken for a host name would still reach the recording fixture.
+    for (const char* URL : { "ftp://origin.test/p", "FILE:///etc/passwd", "gopher://origin.test:70/" }) {
+        Http->ClearRequests();
+        TStHttpRequest Request;
+        Request.ConnectType = ctProxy;
+        Request.Proxy.Host = "127.0.0.1";
+        Request.Proxy.Port = Http->Port();
+        EXPECT_EQ(Request.DownloadContent(URL), "") << URL;
+        EXPECT_TRUE(Http->Requests().empty()) << URL;
+    }
+}
+
 TEST_F(HttpRequestTest, PathBytesThatARequestLineCannotCarryAreEncoded)
 {
     TStHttpRequest Request;
@@ -264,7 +279,7 @@ TEST_F(HttpRequestTest, ProgressComesFromTheTransferObjectOnTheWorker)
 {
     TStHttpRequest Request;
     const std::thread::id Caller = std::this_thread::get_id();
-    std::int64_t LastBytes = 0, LastTotal = 0, Calls = 0;
+    std::int64_t LastBytes = 0, LastTotal = 0, Calls = 0, LargestPiece = 0;
     bool AllOnWorker = true, AllDownload = true, AllFromTransfer = true, Growing = true;
     Request.OnProgress = [&](TStInternetBase* Sender, std::int64_t Bytes, std::int64_t Total,
                              std::int64_t Speed, TTransferDir Dir) {
@@ -272,12 +287,15 @@ TEST_F(HttpRequestTest, ProgressComesFromTheTransferObjectOnTheWorker)
         AllDownload = AllDownload && Dir == tdDownload && Speed == 0;
         AllFromTransfer = AllFromTransfer && Sender == &Request.Request();
         Growing = Growing && Bytes > LastBytes;
+        LargestPiece = std::max(LargestPiece, Bytes - LastBytes);
         LastBytes = Bytes;
         LastTotal = Total;
         ++Calls;
     };
     Request.DownloadFile(Http->Url("/binary"), Temp.File("b"));
-    EXPECT_GT(Calls, 0);
+    // 3000 bytes read in pieces of at most 1025.
+    EXPECT_GE(Calls, 3);
+    EXPECT_LE(LargestPiece, 1025);
     EXPECT_EQ(LastBytes, 3000);
     EXPECT_EQ(LastTotal, 3000);
     EXPECT_TRUE(AllOnWorker);
