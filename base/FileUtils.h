@@ -8,7 +8,7 @@
 
 class TStringList;
 
-// A file that could not be written; the message names the path and the system's reason.
+// A file that could not be read or written; the message names the path and the system's reason.
 class EStFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -35,8 +35,9 @@ std::string UniqueFileName(
 // UniqueFileName(GetTempFolder(), ...); creates nothing. Empty when there is no temporary folder.
 std::string TempFileName(std::string_view name, const TStringList* taken = nullptr);
 
-// Adds the full path of every entry matching mask (wildcards * and ? in the last component,
-// letters compared without regard to case; hidden files too) that is not a folder. When clear, empties list first.
+// When clear, empties list first. Then adds the full path of every entry matching mask that is not
+// a folder: wildcards * and ? in the last component, letters compared without regard to case,
+// hidden files too.
 void FindFiles(std::string_view mask, TStringList& list, bool clear);
 
 // Last-write time in days since 1899-12-30, UTC; 0 when the file does not exist.

@@ -112,9 +112,9 @@ TEST_F(FileUtilsTest, FindFilesMatchesLastComponentAndSkipsFolders)
     TStringList found("stale");
     FindFiles(Dir + "*.def", found, true);
     found.Sort();
-    EXPECT_EQ(
-        found.Lines(),
-        (std::vector<std::string> { Dir + ".hidden.def", Dir + "FOUR.DEF", Dir + "one.def", Dir + "two.def" }));
+    EXPECT_EQ(found.Lines(),
+        (std::vector<std::string> {
+            Dir + ".hidden.def", Dir + "FOUR.DEF", Dir + "one.def", Dir + "two.def" }));
 
     FindFiles(Dir + "t?o.*", found, false);
     EXPECT_EQ(found.Count(), 5);

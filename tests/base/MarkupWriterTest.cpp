@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkupWriterTest,
         TagRow { "EmptyWithEmptyList", EmptyTagOf("app", ""), "<app/>" },
         TagRow { "Header", XmlHeader("1.0"), "<?xml version=\"1.0\"?>" },
         TagRow { "ValueLookedUpByName", EmptyTagOf("t", "a=1\nA=2"), "<t a=\"1\" A=\"1\"/>" },
+        TagRow { "EntryWithoutEqualsHasEmptyName", EmptyTagOf("t", "plain\n=v"), "<t =\"v\" =\"v\"/>" },
         TagRow { "OnlyFirstEqualsSeparates", EmptyTagOf("file", "path=C:\\x=y"), "<file path=\"C:\\x=y\"/>" },
         TagRow { "NoEscaping", EmptyTagOf("f", "name=a&b<\"c\">"), "<f name=\"a&b<\"c\">\"/>" }),
     [](const testing::TestParamInfo<TagRow>& info) { return info.param.Name; });
