@@ -26,6 +26,8 @@ TEST(EstimateFinish, ExtrapolatesRateSinceStart)
     EXPECT_EQ(EstimateFinish(100, 10, 10, now - 1, now), now);
     EXPECT_EQ(EstimateFinish(100, 0x1'0000'000A, 10, now - 1, now), now);
     EXPECT_DOUBLE_EQ(EstimateFinish(100, 25, 0, now - 0.25, now), now + 0.75);
+    // The progress made is a 32-bit difference: 10 here, not 2^32 + 10.
+    EXPECT_DOUBLE_EQ(EstimateFinish(0x1'0000'0028, 0x1'0000'0014, 10, now - 1, now), now + 2);
 }
 
 TEST(DateTime, UnixEpochAndNow)
