@@ -76,6 +76,10 @@ std::optional<TStFileStamp> FileStamp(const std::string& path)
 bool WriteFileAtomic(const std::string& path, std::string_view content, TStFileMode mode, TStFileStamp* stamp)
 {
     const std::string target = RealTarget(path);
+    // A file its user may not write stays as it is, as it would for a write in place.
+    if (faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0
+        && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -181,7 +181,8 @@ bool LessText(const std::string& a, const std::string& b) { return AnsiCompareTe
 // Whole content and the stamp of the same open file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, TStFileStamp& stamp)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe at the path cannot stall the open; it is no regular file.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat st { };
@@ -451,14 +452,6 @@ void TStMemIniFile::ReadValues(std::string_view section, TStringList& list)
     }
 }
 
-void TStMemIniFile::ReadSections(TStringList& list)
-{
-    EnsureLoaded();
-    list.Clear();
-    for (const TSection& section : Sections)
-        list.Add(section.Name);
-}
-
 void TStMemIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     EnsureLoaded();
@@ -534,12 +527,16 @@ void TStIniFile::EnsureLoaded()
             Load();
             return;
         }
-    } else if (StampValid) {
-        // The file went away: fall back to the text last loaded.
-        StampValid = false;
-        Stamp = {};
-        Parse();
-        return;
+    } else {
+        // Nothing stands at the path any more, so a save destroys nothing.
+        ReadFailed = false;
+        if (StampValid) {
+            // The file went away: fall back to the text last loaded.
+            StampValid = false;
+            Stamp = {};
+            Parse();
+            return;
+        }
     }
     // Unchanged, or still missing: the sections in memory, with their unsaved changes, are current.
     TStMemIniFile::EnsureLoaded();

@@ -54,10 +54,13 @@ public:
     int ReadInteger(std::string_view section, std::string_view key, int fallback);
     // Empty gives fallback, "1" true, anything else false.
     bool ReadBool(std::string_view section, std::string_view key, bool fallback);
-    // "," and "." both read as the decimal point; spaces are ignored.
+    // "," and "." both read as the decimal point and spaces are ignored; a text that is no number
+    // is read as a date-time "YYYY-MM-DD[ HH:MM[:SS]]" in days since 1899-12-30.
     double ReadFloat(std::string_view section, std::string_view key, double fallback);
 
-    // An empty value is stored as a single space, so the key stays and reads back empty.
+    // The key is trimmed and the first line of that name (case-insensitive, Windows-1250 aware)
+    // is replaced, else a line is appended. An empty value is stored as a single space, so the
+    // key stays and reads back empty. Line breaks in names and values become spaces.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, long long value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -67,8 +70,7 @@ public:
     void ReadSection(std::string_view section, TStringList& list);
     // ReadString of every name ReadSection gives, values only.
     void ReadValues(std::string_view section, TStringList& list);
-    // The names of all sections, in order.
-    void ReadSections(TStringList& list);
+    // Removes the first line named like the trimmed key; no change, no save when there is none.
     void DeleteKey(std::string_view section, std::string_view key);
     bool ValueExists(std::string_view section, std::string_view key);
 
@@ -125,8 +127,8 @@ public:
     // The first of "0", "1", "2", ... that is not a key of the section.
     std::string NextListKey(std::string_view section);
 
-    // Replaces the file with the whole text. False when it could not be written; the old file
-    // then stays as it was.
+    // Replaces the file with the whole text. False when it could not be written, or when the file
+    // exists but could not be read; the old file then stays as it was.
     bool Save();
 
     void EnsureLoaded() override;

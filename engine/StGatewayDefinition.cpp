@@ -1,5 +1,7 @@
 #include "engine/StGatewayDefinition.h"
 
+#include <algorithm>
+
 #include "base/AtomicWrite.h"
 #include "base/StIniFiles.h"
 #include "base/StringList.h"
@@ -7,16 +9,11 @@
 
 namespace {
 
-std::vector<std::string> SplitAtBars(const std::string& text)
+// The lines the editor's box shows once every "|" is a line break: a final break adds no line.
+std::vector<std::string> SuccessLines(std::string text)
 {
-    std::vector<std::string> lines;
-    if (text.empty())
-        return lines;
-    std::size_t from = 0;
-    for (std::size_t bar; (bar = text.find('|', from)) != std::string::npos; from = bar + 1)
-        lines.push_back(text.substr(from, bar - from));
-    lines.push_back(text.substr(from));
-    return lines;
+    std::replace(text.begin(), text.end(), '|', '\n');
+    return TStringList(text).Lines();
 }
 
 TStringList SortedKeys(TStMemIniFile& ini, const char* section)
@@ -60,7 +57,7 @@ void TStGatewayDefinition::ReadFrom(TStMemIniFile& ini)
     MessageType = ini.ReadBool("Capabilities", "MessageType", false);
     SubstNormal = ini.ReadString("Substs", "Normal");
     SubstDisplay = ini.ReadString("Substs", "Display");
-    SentOk = SplitAtBars(ini.ReadString("Messages", "SentOk"));
+    SentOk = SuccessLines(ini.ReadString("Messages", "SentOk"));
     Timeout = ini.ReadString("Messages", "Timeout");
 
     for (const std::string& prefix : SortedKeys(ini, "Prefixes"))

@@ -86,6 +86,8 @@ TEST(StMemIniFile, ReadStringFindsTheFirstMatchingTrimmedValue)
         { "indented header and lines", "  [S]  \r\n   A=1\r\n", "S", "A", "1" },
         { "LF and CR line ends", "[S]\nA=1\rB=2\n", "S", "B", "2" },
         { "missing section", "[S]\r\nA=1\r\n", "T", "A", "<default>" },
+        { "[StIniFile1.1] is case-sensitive", "[stinifile1.1]\r\nA=1\r\n", "StIniFile1.1", "A", "1" },
+        { "[StIniFile1.1] only at the start", " [StIniFile1.1]\r\nA=1\r\n", "StIniFile1.1", "A", "1" },
     };
     for (const ReadRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -195,6 +197,20 @@ TEST(StMemIniFile, ProtectedTextWithoutPasswordNamesNoFile)
         EXPECT_STREQ(e.what(), "Bad password!\r\n\r\n");
     }
     EXPECT_FALSE(ini.Loaded());
+}
+
+TEST(StMemIniFile, ProtectedTextScramblesTheTrimmedLinesBehindTheCheck)
+{
+    TStMemIniFile ini;
+    ini.Password = "ab";
+    ini.SetText("[Main]\r\nA=1\r\n");
+    // The check text, then "[Main]\r\nA=1\r\n" without the empty line that ends the section.
+    const std::string stored = ini.SaveText();
+    EXPECT_EQ(stored, "[StIniFile1.1]46DC94B9136B4D5896B9D5A10A50D3C4D041\r\n");
+
+    TStMemIniFile reader;
+    reader.Password = "ab";
+    EXPECT_EQ(WithText(reader, stored).ReadString("Main", "A"), "1");
 }
 
 TEST(ScrambleText, RoundTripsForKeysOfOneToTenCharacters)
@@ -333,6 +349,9 @@ TEST_F(StIniFile, FailedSaveKeepsTheOldFileWholeAndRaisesNothing)
         { "read-only folder", true,
             [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); },
             [](const fs::path& f) { fs::permissions(f, fs::perms::owner_all); } },
+        { "read-only file", true,
+            [](const fs::path& f) { fs::permissions(f / "settings.dat", fs::perms(0444)); },
+            [](const fs::path& f) { fs::permissions(f / "settings.dat", fs::perms(0644)); } },
         // The write itself fails part-way, as on a full disk; this holds for root as well.
         { "write cut short", false,
             [](const fs::path&) {
@@ -366,6 +385,41 @@ TEST_F(StIniFile, FailedSaveKeepsTheOldFileWholeAndRaisesNothing)
         // The change stays in memory, and the next successful save writes it.
         EXPECT_TRUE(ini.Save());
         EXPECT_EQ(ini.ReadString("S", "A"), "a much longer new value");
+    }
+}
+
+TEST_F(StIniFile, AnUnreadableFileIsNeverOverwritten)
+{
+    struct Case {
+        const char* Name;
+        bool NeedsNonRoot;
+        void (*Make)(const fs::path& file);
+    };
+    const std::vector<Case> cases = {
+        { "named pipe", false, [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); } },
+        { "file its owner cannot read", true,
+            [](const fs::path& f) {
+                WriteAll(f, "[S]\r\nA=old\r\n");
+                fs::permissions(f, fs::perms::none);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsNonRoot && geteuid() == 0)
+            continue; // permission bits do not stop root; the named pipe covers it
+        c.Make(File);
+        const fs::file_status before = fs::status(File);
+        TStIniFile ini(File.string());
+        EXPECT_EQ(ini.ReadString("S", "A", "none"), "none");
+        EXPECT_NO_THROW(ini.WriteString("S", "A", "new"));
+        EXPECT_FALSE(ini.Save());
+        EXPECT_EQ(fs::status(File).type(), before.type());
+        EXPECT_EQ(fs::status(File).permissions(), before.permissions());
+        // Once nothing stands at the path, the next write creates the file.
+        fs::remove(File);
+        ini.WriteString("S", "B", "1");
+        EXPECT_EQ(ReadAll(File), "[S]\r\nB=1\r\n\r\n");
+        fs::remove(File);
     }
 }
 

@@ -81,6 +81,30 @@ TEST_F(StGatewayDefinition, SuccessTextsJoinNonEmptyLines)
     }
 }
 
+TEST(StGatewayDefinitionText, SuccessTextsSplitAtBarsAsTheEditorShowsThem)
+{
+    struct Row {
+        std::string Stored;
+        std::vector<std::string> Lines;
+    };
+    const std::vector<Row> rows = {
+        { "ok|sent", { "ok", "sent" } },
+        { "|ok", { "", "ok" } },
+        { "ok||sent", { "ok", "", "sent" } },
+        { "ok|", { "ok" } },
+        { "|", { "" } },
+        { "", {} },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Stored);
+        TStMemIniFile ini;
+        ini.SetText("[Messages]\r\nSentOk=" + row.Stored + "\r\n");
+        TStGatewayDefinition def;
+        def.ReadFrom(ini);
+        EXPECT_EQ(def.SentOk, row.Lines);
+    }
+}
+
 TEST_F(StGatewayDefinition, RowsComeBackSortedWithTheFileFormatsLosses)
 {
     TStGatewayDefinition def;
