@@ -135,8 +135,10 @@ TEST(StMemIniFile, TypedReadsConvertOrFallBack)
 TEST(StMemIniFile, WritesStoreExactLines)
 {
     TStMemIniFile ini;
-    ini.SetText("[S]\r\nURL=old\r\nother=1\r\n");
+    ini.SetText("[S]\r\nURL=old\r\nother=1\r\n\xC8=1\r\n");
     ini.WriteString("S", " url ", "new");
+    // Unlike reads, a write finds its line with Windows-1250 case folding.
+    ini.WriteString("S", "\xE8", "2");
     ini.WriteString("S", "empty", "");
     ini.WriteBool("T", "on", true);
     ini.WriteBool("T", "off", false);
@@ -145,7 +147,7 @@ TEST(StMemIniFile, WritesStoreExactLines)
     ini.WriteString("T", "broken", "a\r\n[X]\r\nb");
     // Replaced in place under the written spelling; new sections and lines go to the end.
     EXPECT_EQ(ini.SaveText(),
-        "[S]\r\nurl=new\r\nother=1\r\nempty= \r\n\r\n"
+        "[S]\r\nurl=new\r\nother=1\r\n\xE8=2\r\nempty= \r\n\r\n"
         "[T]\r\non=1\r\noff=0\r\nn=-5\r\nf=0.1\r\nbroken=a  [X]  b\r\n\r\n");
     EXPECT_EQ(ini.ReadString("S", "empty", "x"), "");
     EXPECT_DOUBLE_EQ(ini.ReadFloat("T", "f", 0), 0.1);
@@ -177,9 +179,13 @@ TEST(StMemIniFile, SectionListsSkipUnnamedLines)
 TEST(StMemIniFile, DeleteKeyAndValueExists)
 {
     TStMemIniFile ini;
-    ini.SetText("[S]\r\nA=1\r\na=2\r\nb =3\r\n");
+    ini.SetText("[S]\r\nA=1\r\na=2\r\nb =3\r\n\xC8=4\r\n");
     EXPECT_TRUE(ini.ValueExists("s", "A"));
     EXPECT_FALSE(ini.ValueExists("S", "b"));
+    // Key names fold ASCII letters only.
+    EXPECT_FALSE(ini.ValueExists("S", "\xE8"));
+    ini.DeleteKey("S", "\xE8");
+    EXPECT_TRUE(ini.ValueExists("S", "\xC8"));
     ini.DeleteKey("S", " a ");
     EXPECT_EQ(ini.ReadString("S", "a"), "2");
     ini.DeleteKey("S", "a");
