@@ -28,6 +28,7 @@ protected:
     {
         std::string pattern = (fs::temp_directory_path() / "stdef-XXXXXX").string();
         Folder = mkdtemp(pattern.data());
+        File = Folder / "gate.def";
     }
     ~StGatewayDefinition() override { fs::remove_all(Folder); }
 
@@ -40,7 +41,9 @@ protected:
     }
 
     fs::path Folder;
-    fs::path File = Folder / "gate.def";
+    // Set once the folder exists: a member initialiser would run before it and name a file in
+    // the working folder.
+    fs::path File;
 };
 
 TEST_F(StGatewayDefinition, EmptyDefinitionWritesEverySingleValueKeySorted)
