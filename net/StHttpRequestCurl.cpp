@@ -1,6 +1,7 @@
 // One complete HTTP exchange on libcurl.
 #include "net/StHttpRequestCurl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -16,8 +17,8 @@ constexpr long ConnectTimeoutSeconds = 60;
 // A transfer that receives less than one byte per second for this long fails.
 constexpr long StallSeconds = 60;
 constexpr long MaxRedirects = 20;
-// The body arrives in pieces of at most this size, each followed by a progress report.
-constexpr long ReadPieceBytes = 1025;
+// The body is stored in pieces of at most this size, each followed by a progress report.
+constexpr std::size_t ReadPieceBytes = 1025;
 
 struct TFileCloser {
     void operator()(std::FILE* File) const { std::fclose(File); }
@@ -76,17 +77,21 @@ std::size_t WriteBody(char* Data, std::size_t Size, std::size_t Items, void* Use
             X.Failed = true;
             return 0;
         }
-        if (X.FileName != nullptr) {
-            if (std::fwrite(Data, 1, Bytes, X.File->get()) != Bytes) {
-                X.Failed = true;
-                return 0;
+        // libcurl's own reads stay large; only the pieces handed on are small.
+        for (std::size_t Offset = 0; Offset < Bytes; Offset += ReadPieceBytes) {
+            const std::size_t Piece = std::min(ReadPieceBytes, Bytes - Offset);
+            if (X.FileName != nullptr) {
+                if (std::fwrite(Data + Offset, 1, Piece, X.File->get()) != Piece) {
+                    X.Failed = true;
+                    return 0;
+                }
+            } else {
+                X.Content->append(Data + Offset, Piece);
             }
-        } else {
-            X.Content->append(Data, Bytes);
+            X.Count += static_cast<std::int64_t>(Piece);
+            if (X.Owner->OnProgress)
+                X.Owner->OnProgress(X.Owner, X.Count, X.Total, 0, tdDownload);
         }
-        X.Count += static_cast<std::int64_t>(Bytes);
-        if (X.Owner->OnProgress)
-            X.Owner->OnProgress(X.Owner, X.Count, X.Total, 0, tdDownload);
     } catch (...) {
         X.Failed = true;
         return 0;
@@ -225,7 +230,6 @@ bool TStHttpRequestCurl::Transfer(
         curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
         curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, StallSeconds);
-        curl_easy_setopt(H, CURLOPT_BUFFERSIZE, ReadPieceBytes);
         curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(H, CURLOPT_MAXREDIRS, MaxRedirects);
         // A POST answered by 301, 302 or 303 goes on as a GET, as browsers do.

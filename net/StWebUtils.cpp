@@ -203,7 +203,14 @@ void GetSystemProxy(bool& Enabled, std::string& Host, int& Port)
         Text.remove_prefix(At + 1);
     std::string ProxyHost;
     int ProxyPort = 0;
-    SplitProxyServer(Text, ProxyHost, ProxyPort);
+    if (const std::size_t Close = Text.find(']'); Text.starts_with('[') && Close != std::string_view::npos) {
+        // An IPv6 literal keeps its brackets, so that host and port can be joined again.
+        ProxyHost = std::string(Text.substr(0, Close + 1));
+        const std::string_view Rest = Text.substr(Close + 1);
+        ProxyPort = Rest.starts_with(':') ? PortNumber(Rest.substr(1), 8080) : 8080;
+    } else {
+        SplitProxyServer(Text, ProxyHost, ProxyPort);
+    }
     if (Trim(ProxyHost).empty())
         return;
     Enabled = true;

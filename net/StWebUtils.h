@@ -35,7 +35,8 @@ void PumpMessages(bool Sleep);
 
 // The system's browser agent; there is none here, so always Default.
 std::string GetSystemUserAgent(const std::string& Default);
-// From $http_proxy: Enabled when it is set and names a host; Port 8080 when it names none.
+// From $http_proxy: Enabled when it is set and names a host (an IPv6 literal in its brackets);
+// Port 8080 when it names none.
 void GetSystemProxy(bool& Enabled, std::string& Host, int& Port);
 // Host and port of a proxy server setting: "host:port", or "http=host:port;ftp=..." entries of
 // which the "http" one wins. Port 8080 when missing or not a number.

@@ -39,6 +39,10 @@ protected:
                 .Headers = { { "Content-Type", "application/octet-stream" } },
                 .Body = AllBytes() },
             { .Path = "/short", .Body = "half", .DeclaredLength = 100 },
+            { .Path = "/badlength",
+                .Headers = { { "Content-Length", "abc" } },
+                .Body = "no number",
+                .ContentLength = false },
             { .Path = "/empty", .Body = "" },
             { .Path = "/slow", .Body = "slow answer", .DelayMs = 150 },
             { .Path = "/slow2", .Body = "other slow answer", .DelayMs = 150 },
@@ -161,6 +165,7 @@ TEST_F(HttpRequestTest, FailuresGiveEmptyContent)
         "http://127.0.0.1:99999/page",
         "http://user@127.0.0.1/page",
         "http://127.0.0.1:" + std::to_string(Http->Port()) + "/loop",
+        Http->Url("/badlength"),
     };
     for (const std::string& URL : Cases) {
         TStHttpRequest Request;

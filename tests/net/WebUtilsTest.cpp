@@ -143,6 +143,8 @@ TEST(WebUtilsTest, SystemSettingsComeFromTheEnvironment)
         { "http://proxy.local:3128/", true, "proxy.local", 3128 },
         { "http://user:pw@proxy.local:3128", true, "proxy.local", 3128 },
         { "proxy.local", true, "proxy.local", 8080 },
+        { "http://[::1]:3128/", true, "[::1]", 3128 },
+        { "http://[fe80::1]", true, "[fe80::1]", 8080 },
     };
     for (const auto& C : Cases) {
         if (C.HttpProxy == nullptr)
