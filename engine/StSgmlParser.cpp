@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/CodePage.h"
@@ -15,8 +16,6 @@ namespace {
 using TAttr = std::pair<std::string_view, std::string_view>;
 
 const TCharFinder kLineBreak("\r\n");
-const TCharFinder kCarriageReturn("\r");
-const TCharFinder kSpace(" ");
 
 // The code page's lower-case mapping as a table the loops can inline.
 const std::array<char, 256> kLowerTable = [] {
@@ -45,42 +44,79 @@ void AssignLower(std::string& target, std::string_view text)
         target[i] = kLowerTable[static_cast<unsigned char>(text[i])];
 }
 
-// Stores the lower-case name and returns the attribute text: a view into the tag or, when the
-// tag spans lines, into Scratch, which holds it with each CR LF turned into a space. Readable
-// comes in as the end of the tag's buffer and goes out as that of the attribute text's.
+// Text with each CR LF pair as one space: text itself when it holds no CR, else a copy in
+// scratch. Readable comes in as the end of the text's buffer and goes out as that of the result's.
+std::string_view JoinPairs(std::string_view text, std::string& scratch, const char*& readable)
+{
+    const std::size_t cr = text.find('\r');
+    if (cr == std::string_view::npos)
+        return text;
+    scratch.assign(text.substr(0, cr));
+    for (std::size_t i = cr; i < text.size(); ++i) {
+        const bool pair = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        scratch.push_back(pair ? ' ' : text[i]);
+        i += pair ? 1 : 0;
+    }
+    readable = scratch.data() + scratch.size();
+    return scratch;
+}
+
+// One "<" off the front, one ">" and then one "/" off the end, then trimmed.
+std::string_view TagBody(std::string_view tag)
+{
+    if (!tag.empty() && tag.front() == '<')
+        tag.remove_prefix(1);
+    if (!tag.empty() && tag.back() == '>')
+        tag.remove_suffix(1);
+    if (!tag.empty() && tag.back() == '/')
+        tag.remove_suffix(1);
+    return TrimView(tag);
+}
+
+// Stores the lower-case name and returns the attribute text, whose CR LF pairs JoinPairs still has
+// to turn into spaces. Up to its first space the tag reads the same with its pairs turned into
+// spaces, unless a CR comes first; only then is the whole tag joined here, into scratch.
 std::string_view SplitName(
     std::string_view tag, std::string& scratch, std::string& tagName, const char*& readable)
 {
-    std::string_view text = tag;
-    std::size_t cr = kCarriageReturn.Find(tag, 0, readable);
-    if (cr < tag.size()) {
-        scratch.assign(tag.substr(0, cr));
-        for (std::size_t i = cr; i < tag.size(); ++i) {
-            const bool pair = tag[i] == '\r' && i + 1 < tag.size() && tag[i + 1] == '\n';
-            scratch.push_back(pair ? ' ' : tag[i]);
-            i += pair ? 1 : 0;
-        }
-        text = scratch;
-        readable = scratch.data() + scratch.size();
+    std::string_view body = TagBody(tag);
+    std::size_t split = 0;
+    while (split < body.size() && body[split] != ' ' && body[split] != '\r')
+        ++split;
+    if (split < body.size() && body[split] == '\r') {
+        body = TagBody(JoinPairs(tag, scratch, readable));
+        split = body.find(' ');
     }
-    if (!text.empty() && text.front() == '<')
-        text.remove_prefix(1);
-    if (!text.empty() && text.back() == '>')
-        text.remove_suffix(1);
-    if (!text.empty() && text.back() == '/')
-        text.remove_suffix(1);
-    text = TrimView(text);
-
-    std::size_t split = kSpace.Find(text, 0, readable);
-    if (split == text.size())
-        split = text.find('\n');
+    if (split >= body.size())
+        split = body.find('\n');
     if (split == std::string_view::npos) {
-        AssignLower(tagName, text);
+        AssignLower(tagName, body);
         return {};
     }
-    const std::string_view name = TrimView(text.substr(0, split + 1));
+    const std::string_view name = TrimView(body.substr(0, split + 1));
     AssignLower(tagName, name);
-    return TrimView(text.substr(name.size()));
+    return TrimView(body.substr(name.size()));
+}
+
+// The name SplitName gives a tag written the common way, "<name attributes>" or "<name>" (one
+// closing "/" dropped), read without splitting the rest. False for any other tag: one without
+// its ">" at the end, or with a blank other than a space or a ">" before the name ends.
+bool PlainTagName(std::string_view tag, std::string& tagName)
+{
+    if (tag.size() < 3 || tag.front() != '<' || tag.back() != '>')
+        return false;
+    std::size_t end = 1;
+    while (!IsBlank(tag[end]) && tag[end] != '>')
+        ++end;
+    std::string_view name = tag.substr(1, end - 1);
+    if (end == tag.size() - 1) {
+        if (!name.empty() && name.back() == '/')
+            name.remove_suffix(1);
+    } else if (tag[end] != ' ' || name.empty()) {
+        return false;
+    }
+    AssignLower(tagName, name);
+    return true;
 }
 
 void AddAttribute(std::string_view item, std::vector<TAttr>& attrs)
@@ -179,21 +215,30 @@ bool IsJoined(std::string_view doc)
 }
 
 // The document as its lines would be joined: every line break CR LF, the last line closed too.
+// The lines are copied straight into the output, which grows only when line breaks of one byte
+// are many.
 std::string JoinedLines(std::string_view doc)
 {
-    std::string out;
-    out.reserve(doc.size() + doc.size() / 16 + 2);
+    std::string out(doc.size() + doc.size() / 8 + 2, '\0');
+    std::size_t w = 0;
+    auto put = [&](std::string_view piece) {
+        if (w + piece.size() > out.size())
+            out.resize(std::max(w + piece.size(), out.size() * 2));
+        std::memcpy(out.data() + w, piece.data(), piece.size());
+        w += piece.size();
+    };
     std::size_t i = 0;
     while (i < doc.size()) {
         const std::size_t brk = kLineBreak.Find(doc, i, doc.data() + doc.size());
-        out.append(doc.substr(i, brk - i));
+        put(doc.substr(i, brk - i));
         if (brk == doc.size())
             break;
-        out += "\r\n";
+        put("\r\n");
         i = brk + (doc[brk] == '\r' && brk + 1 < doc.size() && doc[brk + 1] == '\n' ? 2 : 1);
     }
     if (!doc.empty() && doc.back() != '\r' && doc.back() != '\n')
-        out += "\r\n";
+        put("\r\n");
+    out.resize(w);
     return out;
 }
 
@@ -204,6 +249,7 @@ struct TStSgmlParser::TScan {
     std::string Tag;
     std::string TagName;
     std::string Scratch;
+    std::string Joined;
     std::vector<TAttr> Attrs;
     TStringList Params;
     TStringList Values;
@@ -226,8 +272,10 @@ void TStSgmlParser::ParseTag(
     Values.Clear();
     std::string scratch;
     std::vector<TAttr> attrs;
+    std::string joined;
     const char* readable = Tag.data() + Tag.size();
-    const std::string_view attributes = SplitName(Tag, scratch, TagName, readable);
+    const std::string_view rest = SplitName(Tag, scratch, TagName, readable);
+    const std::string_view attributes = JoinPairs(rest, joined, readable);
     SplitAttributes(attributes, attrs, readable);
     for (const auto& [name, value] : attrs) {
         Params.Add(AnsiLowerCase(name));
@@ -238,6 +286,7 @@ void TStSgmlParser::ParseTag(
 void TStSgmlParser::Scan(std::string_view s)
 {
     TScan scan;
+    Stopped = false;
     const std::size_t n = s.size();
     const bool commentHooks = OnCommentStart || OnCommentEnd;
     const TCharFinder stops(
@@ -250,14 +299,16 @@ void TStSgmlParser::Scan(std::string_view s)
 
     std::size_t p = 0, t = 0;
     bool skip = false, comment = false;
+    // False once a handler has stopped the scan.
     auto flush = [&] {
-        if (t >= p)
-            return;
+        if (t >= p || !OnText)
+            return true;
         const std::string_view piece = TrimView(s.substr(t, p - t));
-        if (!piece.empty() && OnText) {
+        if (!piece.empty()) {
             scan.Piece.assign(piece);
             OnText(*this, scan.Piece, comment);
         }
+        return !Stopped;
     };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
     auto advance
@@ -278,7 +329,8 @@ void TStSgmlParser::Scan(std::string_view s)
             if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p])))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {
-                flush();
+                if (!flush())
+                    return;
                 comment = startFound;
                 advance(startFound ? startLen : endLen);
                 t = p;
@@ -286,11 +338,16 @@ void TStSgmlParser::Scan(std::string_view s)
             }
         }
         if (s[p] == '<') {
-            flush();
+            if (!flush())
+                return;
             const std::size_t length = RawTagLength(s, p);
             const std::string_view tag = TrimView(s.substr(p, length));
             const char* readable = s.data() + n;
-            const std::string_view attributes = SplitName(tag, scan.Scratch, scan.TagName, readable);
+            // Behind a filter most tags are declined: a plainly written one then has only its name
+            // read, and the rest once it is reported.
+            const bool plain = OnTagWanted && PlainTagName(tag, scan.TagName);
+            std::string_view rest
+                = plain ? std::string_view() : SplitName(tag, scan.Scratch, scan.TagName, readable);
             bool startFound = false, endFound = false;
             if (OnSkipStart)
                 OnSkipStart(*this, scan.TagName, startFound);
@@ -303,12 +360,17 @@ void TStSgmlParser::Scan(std::string_view s)
                         scan.Tag.assign(tag);
                         OnText(*this, scan.Tag, comment);
                     }
-                } else if (OnTag) {
+                } else if (OnTag && (!OnTagWanted || OnTagWanted(*this, scan.TagName))) {
+                    if (plain)
+                        rest = SplitName(tag, scan.Scratch, scan.TagName, readable);
+                    const std::string_view attributes = JoinPairs(rest, scan.Joined, readable);
                     SplitAttributes(attributes, scan.Attrs, readable);
                     RefillLists(scan.Attrs, scan.Params, scan.Values);
                     scan.Tag.assign(tag);
                     OnTag(*this, scan.Tag, scan.TagName, scan.Params, scan.Values, comment);
                 }
+                if (Stopped)
+                    return;
             }
             p += length;
             t = p;

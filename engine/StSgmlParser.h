@@ -22,6 +22,8 @@ using TTextEvent = std::function<void(TStSgmlParser& Sender, const std::string& 
 using TTextCheckEvent
     = std::function<void(TStSgmlParser& Sender, std::string_view Text, bool& Found, int& Len)>;
 using TTagCheckEvent = std::function<void(TStSgmlParser& Sender, const std::string& TagName, bool& Found)>;
+// True when the handler reads the tag of this lower-case name.
+using TTagWantedEvent = std::function<bool(TStSgmlParser& Sender, const std::string& TagName)>;
 
 class TStSgmlParser {
 public:
@@ -38,6 +40,9 @@ public:
     bool TextMode = false;
     TTagEvent OnTag;
     TTextEvent OnText;
+    // When set, asked for every tag before its attributes are split: a tag it declines does not
+    // reach OnTag. Unset: every tag is reported.
+    TTagWantedEvent OnTagWanted;
 
     // Scans Text (its lines joined, each followed by CR LF) and fires the events in document
     // order. Raises nothing of its own; exceptions of the handlers pass out.
@@ -45,6 +50,8 @@ public:
     // Scans Document exactly as Execute scans Text after Text.SetText(Document), without building
     // the line list; Text is left as it is.
     void Execute(std::string_view Document);
+    // Called from a handler: no event follows it, and Execute returns once the handler does.
+    void Stop() { Stopped = true; }
 
     // Splits one tag text into its lower-case name and attributes; Params and Values are emptied
     // first.
@@ -63,6 +70,7 @@ protected:
 
 private:
     struct TScan;
+    bool Stopped = false;
     void Scan(std::string_view Document);
 };
 

@@ -6,22 +6,49 @@
 #include "base/FileUtils.h"
 #include "base/StrUtils.h"
 #include "base/SysUtils.h"
+#include "engine/CharFinder.h"
 #include "engine/StDefinitionFile.h"
 #include "net/StSmtp.h"
 #include "net/StWebUtils.h"
 
 namespace {
 
-// Replaces every occurrence, reading the replacement only when there is one to replace.
-template <typename Make> void ReplaceWith(std::string& Text, const char* Placeholder, Make&& MakeValue)
+// Replaces every occurrence, making the replacement only when there is one to replace.
+template <typename Make> void ReplaceWith(std::string& Text, std::string_view Placeholder, Make&& MakeValue)
 {
     if (Text.find(Placeholder) != std::string::npos)
         Text = ReplaceAll(Text, Placeholder, MakeValue());
 }
 
-void Replace(std::string& Text, const char* Placeholder, const std::string& Value)
+void Replace(std::string& Text, std::string_view Placeholder, const std::string& Value)
 {
     ReplaceWith(Text, Placeholder, [&] { return Value; });
+}
+
+void Replace(std::string& Text, std::string_view Placeholder, int Value)
+{
+    ReplaceWith(Text, Placeholder, [&] { return IntToStr(Value); });
+}
+
+// AnsiFindText(Text, SubStr) for a long answer page: the places where the first character can
+// match (every byte with its upper-case form) are found sixteen bytes at a time.
+std::size_t FindAnswerText(std::string_view Text, std::string_view SubStr)
+{
+    if (SubStr.empty() || Text.size() < SubStr.size())
+        return AnsiFindText(Text, SubStr);
+    const char first = AnsiUpperChar(SubStr.front());
+    std::string firstChars;
+    for (int byte = 0; byte < 256; ++byte)
+        if (AnsiUpperChar(static_cast<char>(byte)) == first)
+            firstChars += static_cast<char>(byte);
+    const TCharFinder candidates(firstChars);
+    const char* const last = Text.data() + (Text.size() - SubStr.size()) + 1;
+    const char* const end = Text.data() + Text.size();
+    for (const char* at = candidates.Find(Text.data(), last, end); at < last;
+         at = candidates.Find(at + 1, last, end))
+        if (AnsiSameText(std::string_view(at, SubStr.size()), SubStr))
+            return static_cast<std::size_t>(at - Text.data());
+    return std::string_view::npos;
 }
 
 std::string SubjectOf(int Part, int Count)
@@ -36,17 +63,17 @@ std::string SubjectOf(int Part, int Count)
 TStSmsSender::TStSmsSender() = default;
 TStSmsSender::~TStSmsSender() = default;
 
-TStDefinitionFile& TStSmsSender::OpenDefinition(const std::string& File) const
+std::shared_ptr<TStDefinitionFile> TStSmsSender::OpenDefinition(const std::string& File) const
 {
-    std::unique_ptr<TStDefinitionFile>& definition = Opened[File];
+    std::shared_ptr<TStDefinitionFile>& definition = Opened[File];
     if (!definition)
-        definition = std::make_unique<TStDefinitionFile>(File);
+        definition = std::make_shared<TStDefinitionFile>(File);
     definition->EnsureLoaded();
     // A file-bound store keeps the text it loaded last when its file goes away; a deleted
     // definition must read as empty.
     if (definition->Missing())
-        definition = std::make_unique<TStDefinitionFile>(File);
-    return *definition;
+        definition = std::make_shared<TStDefinitionFile>(File);
+    return definition;
 }
 
 void TStSmsSender::RecheckDefinitions() const
@@ -69,11 +96,11 @@ void TStSmsSender::LoadPrefixes()
     FPrefixFiles.Clear();
     TStringList keys;
     for (const std::string& file : FDefFiles) {
-        TStDefinitionFile& definition = OpenDefinition(file);
-        definition.ReadSection("Prefixes", keys);
+        const std::shared_ptr<TStDefinitionFile> definition = OpenDefinition(file);
+        definition->ReadSection("Prefixes", keys);
         for (const std::string& key : keys) {
             FPrefixes.Add(key);
-            FPrefixLengths.Add(definition.ReadString("Prefixes", key, "0"));
+            FPrefixLengths.Add(definition->ReadString("Prefixes", key, "0"));
             FPrefixFiles.Add(file);
         }
     }
@@ -89,7 +116,7 @@ std::string TStSmsSender::FirstDefinitionWith(const std::string& P) const
 {
     TStringList keys;
     for (const std::string& file : FDefFiles) {
-        OpenDefinition(file).ReadSection("Prefixes", keys);
+        OpenDefinition(file)->ReadSection("Prefixes", keys);
         if (keys.IndexOf(P) >= 0)
             return file;
     }
@@ -102,7 +129,7 @@ std::string TStSmsSender::DefinitionValue(
     const std::string file = FirstDefinitionWith(P);
     if (file.empty())
         return {};
-    return OpenDefinition(file).ReadString(Section, Key, "");
+    return OpenDefinition(file)->ReadString(Section, Key, "");
 }
 
 int TStSmsSender::NumberLength(const std::string& P) const
@@ -159,17 +186,13 @@ int TStSmsSender::SendWeb()
     MessageText = TrimTrailingLineBreak(text);
 
     const std::string file = FirstDefinitionWith(Prefix);
-    int maxLength = 0;
-    int partLength = 0;
-    std::string sentOk;
-    std::string timeoutText;
-    if (!file.empty()) {
-        TStDefinitionFile& definition = OpenDefinition(file);
-        maxLength = definition.ReadInteger("Main", "MaxLength", 0);
-        partLength = definition.ReadInteger("Main", "MessageLength", 0);
-        sentOk = definition.ReadString("Messages", "SentOk", "");
-        timeoutText = definition.ReadString("Messages", "Timeout", "");
-    }
+    // Without a definition for the prefix the send goes through an empty one.
+    const std::shared_ptr<TStDefinitionFile> definition
+        = file.empty() ? std::make_shared<TStDefinitionFile>(file) : OpenDefinition(file);
+    const int maxLength = definition->ReadInteger("Main", "MaxLength", 0);
+    const int partLength = definition->ReadInteger("Main", "MessageLength", 0);
+    const std::string sentOk = definition->ReadString("Messages", "SentOk", "");
+    const std::string timeoutText = definition->ReadString("Messages", "Timeout", "");
     TStringList successes;
     SplitList(sentOk, '|', successes, '\0', '\0');
 
@@ -184,15 +207,15 @@ int TStSmsSender::SendWeb()
     }
 
     try {
-        const std::string answer = SendDefinition(file);
+        const std::string answer = SendOpenDefinition(*definition);
         if (!ResponseFile.empty())
             AppendTextToFile(ResponseFile, answer);
         for (const std::string& success : successes)
-            if (!success.empty() && AnsiFindText(answer, success) != std::string::npos)
+            if (!success.empty() && FindAnswerText(answer, success) != std::string::npos)
                 return srSent;
         if (timeoutText.empty())
             return srError;
-        const std::size_t at = AnsiFindText(answer, timeoutText);
+        const std::size_t at = FindAnswerText(answer, timeoutText);
         if (at == std::string::npos)
             return srError;
         std::string seconds;
@@ -254,16 +277,17 @@ std::string TStSmsSender::ExpandValue(const std::string& Template)
         return DefinitionValue(Prefix, "Substs", SmsType == TSmsType::display ? "Display" : "Normal");
     });
     Replace(value, "<message>", MessageText);
-    Replace(value, "<charcount>", IntToStr(FCharCount));
-    Replace(value, "<charleft>", IntToStr(FCharLeft));
-    Replace(value, "<messagescount>", IntToStr(FMessagesCount));
+    Replace(value, "<charcount>", FCharCount);
+    Replace(value, "<charleft>", FCharLeft);
+    Replace(value, "<messagescount>", FMessagesCount);
     Replace(value, "<myprefix_state>", OwnState);
     Replace(value, "<myprefix>", OwnPrefix);
-    Replace(value, "<myprefix_nozero>", OwnPrefix.starts_with('0') ? OwnPrefix.substr(1) : OwnPrefix);
+    ReplaceWith(value, "<myprefix_nozero>",
+        [this] { return OwnPrefix.starts_with('0') ? OwnPrefix.substr(1) : OwnPrefix; });
     Replace(value, "<mynumber>", OwnNumber);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10 && value.find("<messages[") != std::string::npos; ++i) {
         const std::string placeholder = "<messages[" + IntToStr(i) + "]>";
-        Replace(value, placeholder.c_str(), i < FParts.Count() ? FParts[i] : std::string());
+        ReplaceWith(value, placeholder, [&] { return i < FParts.Count() ? FParts[i] : std::string(); });
     }
     return value;
 }

@@ -81,8 +81,9 @@ public:
     int CharLeft() const { return FCharLeft; }
 
 private:
-    // The definition as this send sees it (empty when the file is gone).
-    TStDefinitionFile& OpenDefinition(const std::string& File) const;
+    // The definition as this send sees it (empty when the file is gone). A holder keeps it alive
+    // even when a later look finds the file gone and opens it anew.
+    std::shared_ptr<TStDefinitionFile> OpenDefinition(const std::string& File) const;
     // The next reads look at the definition files again.
     void RecheckDefinitions() const;
     std::string FirstDefinitionWith(const std::string& P) const;
@@ -104,5 +105,5 @@ private:
     // Definitions stay open between sends. Each send looks at every file it reads once, reloading
     // a changed one, so edits take effect at the next send while unchanged files are not read
     // again.
-    mutable std::map<std::string, std::unique_ptr<TStDefinitionFile>> Opened;
+    mutable std::map<std::string, std::shared_ptr<TStDefinitionFile>> Opened;
 };

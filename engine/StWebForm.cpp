@@ -18,8 +18,12 @@ bool StartsWithLower(const std::string& Text, std::string_view Prefix)
     return AsciiLowerCase(Text.substr(0, Prefix.size())) == Prefix;
 }
 
-// Thrown by the tag handler to end a scan once the selected form is complete.
-struct TFormComplete { };
+bool IsFieldTag(std::string_view TagName)
+{
+    return TagName == "input" || TagName == "textarea" || TagName == "select";
+}
+
+bool IsFormTag(std::string_view TagName) { return TagName == "form" || TagName == "/form"; }
 
 bool IsCollectedType(const std::string& Type)
 {
@@ -31,19 +35,25 @@ bool IsCollectedType(const std::string& Type)
 
 TStWebForm::TStWebForm()
     : Parser(std::make_unique<TStHtmlParser>())
-    , Random(std::random_device {}())
 {
     Parser->OnTag = [this](TStSgmlParser&, const std::string&, const std::string& TagName,
                         const TStringList& Params, const TStringList& TagValues,
                         bool Comment) { TagHandler(TagName, Params, TagValues, Comment); };
+    // Only the tags the handler reads have their attributes split: form tags always, fields while
+    // the selected form is open.
+    Parser->OnTagWanted = [this](TStSgmlParser&, const std::string& TagName) {
+        return IsFormTag(TagName) || (InForm && FormCounter == FormIndex && IsFieldTag(TagName));
+    };
 }
 
 TStWebForm::~TStWebForm() = default;
 
 std::string TStWebForm::PickLine(const TStringList& Lines)
 {
+    if (!Random)
+        Random.emplace(std::random_device {}());
     std::uniform_int_distribution<int> pick(0, Lines.Count() - 1);
-    return Lines[pick(Random)];
+    return Lines[pick(*Random)];
 }
 
 void TStWebForm::ChooseAgentAndAccept()
@@ -129,10 +139,7 @@ void TStWebForm::ParseForm(const std::string& Content)
     InForm = false;
     FIsPost = false;
     FormCounter = -1;
-    try {
-        Parser->Execute(Content);
-    } catch (const TFormComplete&) {
-    }
+    Parser->Execute(Content);
 }
 
 void TStWebForm::TagHandler(
@@ -146,7 +153,7 @@ void TStWebForm::TagHandler(
         InForm = true;
         ++FormCounter;
         if (FormCounter > FormIndex)
-            throw TFormComplete();
+            return Parser->Stop();
         if (FormCounter == FormIndex) {
             const std::string method = GetTagParam(Params, TagValues, "method");
             FActionURL = ResolveAction(GetTagParam(Params, TagValues, "action"));
@@ -155,8 +162,8 @@ void TStWebForm::TagHandler(
     } else if (TagName == "/form") {
         InForm = false;
         if (FormCounter == FormIndex)
-            throw TFormComplete();
-    } else if (TagName == "input" || TagName == "textarea" || TagName == "select") {
+            Parser->Stop();
+    } else if (IsFieldTag(TagName)) {
         if (!InForm || FormCounter != FormIndex)
             return;
         if (!IsCollectedType(AnsiLowerCase(GetTagParam(Params, TagValues, "type"))))

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -72,7 +73,8 @@ private:
     std::string AgentUsed;
     std::string AcceptUsed;
     std::string FStringResult;
-    std::mt19937 Random;
+    // Seeded at the first pick: most forms never pick a line, and seeding asks the system.
+    std::optional<std::mt19937> Random;
 
     // Abort may come from another thread while a transfer waits.
     std::mutex RequestLock;

@@ -23,10 +23,14 @@ std::string TStWebFormDef::ExpandValue(const std::string& Template) { return Tem
 
 std::string TStWebFormDef::SendDefinition(const std::string& FileName)
 {
-    TStWebForm form;
     // Read once for the whole send: every field's template comes from the same text.
     TStDefinitionFile definition(FileName);
+    return SendOpenDefinition(definition);
+}
 
+std::string TStWebFormDef::SendOpenDefinition(TStIniFile& Definition)
+{
+    TStWebForm form;
     std::error_code error;
     const std::string agents = DefsFolder() + "agents.dat";
     if (std::filesystem::is_regular_file(agents, error))
@@ -40,12 +44,12 @@ std::string TStWebFormDef::SendDefinition(const std::string& FileName)
         GetFieldValue(Sender, Name, Value, Index);
     };
     // A scrambled definition raises here, before the guarded submission, and reaches the caller.
-    form.FormURL = definition.ReadString("Main", "GateURL", "");
-    form.FormIndex = definition.ReadInteger("Main", "FormIndex", 0);
-    form.PostParams = definition.ReadString("Main", "PostParams", "");
-    form.RepeatNum = definition.ReadInteger("Main", "Repeat", 0);
+    form.FormURL = Definition.ReadString("Main", "GateURL", "");
+    form.FormIndex = Definition.ReadInteger("Main", "FormIndex", 0);
+    form.PostParams = Definition.ReadString("Main", "PostParams", "");
+    form.RepeatNum = Definition.ReadInteger("Main", "Repeat", 0);
 
-    Definition = &definition;
+    Sending = &Definition;
     std::string answer;
     try {
         form.SendForm();
@@ -53,17 +57,17 @@ std::string TStWebFormDef::SendDefinition(const std::string& FileName)
     } catch (...) {
         answer.clear();
     }
-    Definition = nullptr;
+    Sending = nullptr;
     return answer;
 }
 
 void TStWebFormDef::GetFieldValue(TStWebForm&, const std::string& Name, std::string& Value, int Index)
 {
-    if (!Definition)
+    if (!Sending)
         return;
-    std::string pattern = Definition->ReadString("Fields", AnsiLowerCase(Name), "");
+    std::string pattern = Sending->ReadString("Fields", AnsiLowerCase(Name), "");
     if (pattern.empty())
-        pattern = Definition->ReadString("Fields", "@" + IntToStr(Index), "");
+        pattern = Sending->ReadString("Fields", "@" + IntToStr(Index), "");
     pattern = AnsiLowerCase(pattern);
     if (!pattern.empty())
         Value = ExpandValue(pattern);

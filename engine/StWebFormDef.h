@@ -35,10 +35,13 @@ public:
 protected:
     // DefsDir with a trailing slash, or empty.
     std::string DefsFolder() const;
+    // SendDefinition with the definition already open: a sender that keeps its definitions open
+    // between sends hands in the one it has checked for this send.
+    std::string SendOpenDefinition(TStIniFile& Definition);
 
     TStringList FDefFiles;
 
 private:
-    // Open only while SendDefinition runs.
-    TStIniFile* Definition = nullptr;
+    // The definition being sent; set only while SendOpenDefinition runs.
+    TStIniFile* Sending = nullptr;
 };

@@ -176,6 +176,65 @@ TEST(SgmlParserTest, ParseTagEmptiesListsAndSplitsAtLineFeed)
     EXPECT_EQ(values.Lines(), std::vector<std::string> { "x" });
 }
 
+// A filter sees the name the full split gives, for tags of every shape; declined tags are not
+// reported, accepted ones exactly as without a filter.
+TEST(SgmlParserTest, FilteredScanReportsAcceptedTagsAsWithout)
+{
+    const std::string document = "<P>a<BR/><br />< b><a/ ><a\tb c><a\r\nb><X y=\"1 2\"/><i x=1 >"
+                                 "<!-- <input name=q> --><script><u></script></FORM><></><p";
+    std::vector<std::string> names;
+    std::vector<std::string> events;
+    TStHtmlParser parser;
+    parser.OnTag = [&](TStSgmlParser&, const std::string& Tag, const std::string& TagName,
+                       const TStringList& Params, const TStringList& Values, bool Comment) {
+        std::string attrs;
+        for (int i = 0; i < Params.Count(); ++i)
+            attrs += (i ? ";" : "") + Params[i] + "=" + Values[i];
+        names.push_back(TagName);
+        events.push_back(Tag + "|" + TagName + "|" + attrs + "|" + (Comment ? "1" : "0"));
+    };
+    parser.Execute(document);
+    const std::vector<std::string> allNames = names;
+    std::vector<std::string> accepted;
+    for (std::size_t i = 0; i < events.size(); i += 2)
+        accepted.push_back(events[i]);
+
+    std::vector<std::string> asked;
+    parser.OnTagWanted = [&asked](TStSgmlParser&, const std::string& TagName) {
+        asked.push_back(TagName);
+        return asked.size() % 2 == 1;
+    };
+    events.clear();
+    parser.Execute(document);
+    EXPECT_EQ(asked, allNames);
+    EXPECT_EQ(events, accepted);
+}
+
+TEST(SgmlParserTest, StopEndsTheScanAfterTheHandler)
+{
+    TStHtmlParser parser;
+    std::vector<std::string> events;
+    parser.OnTag = [&events](TStSgmlParser& Sender, const std::string& Tag, const std::string&,
+                       const TStringList&, const TStringList&, bool) {
+        events.push_back(Tag);
+        if (Tag == "<stop>")
+            Sender.Stop();
+    };
+    parser.OnText = [&events](TStSgmlParser& Sender, const std::string& Text, bool) {
+        events.push_back(Text);
+        if (Text == "halt")
+            Sender.Stop();
+    };
+    parser.Execute("<a>x<stop>y<b>");
+    EXPECT_EQ(events, (std::vector<std::string> { "<a>", "x", "<stop>" }));
+    events.clear();
+    parser.Execute("<a>halt<b>z");
+    EXPECT_EQ(events, (std::vector<std::string> { "<a>", "halt" }));
+    events.clear();
+    parser.Execute("<a>b");
+    EXPECT_EQ(events, (std::vector<std::string> { "<a>", "b" }));
+}
+
 struct TIsTextCase {
     const char* Name;
     std::string Text;
