@@ -8,7 +8,8 @@
 
 // Host, Path (query included, "/" when there is none) and Port of an address. "http://" and
 // "https://" (any case) are removed; any other scheme is taken for part of the host. Port is
-// read after the host's first ":", else 80 (443 after "https://").
+// the decimal digits after the host's first ":"; 80 (443 after "https://") when there is no
+// ":", nothing after it, or anything but digits that fit an int.
 void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& Port);
 // The same, also telling the scheme: "https" after "https://", otherwise "http".
 void SplitURL(std::string_view URL, std::string& Host, std::string& Path, int& Port, std::string& Scheme);
