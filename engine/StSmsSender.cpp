@@ -80,12 +80,14 @@ void TStSmsSender::RecheckDefinitions() const
 {
     for (const auto& [file, definition] : Opened)
         definition->Recheck();
+    FirstWith.clear();
 }
 
 void TStSmsSender::Refresh()
 {
     TStWebFormDef::Refresh();
     Opened.clear();
+    FirstWith.clear();
     LoadPrefixes();
 }
 
@@ -114,13 +116,19 @@ std::string TStSmsSender::FindDefinition(const std::string& P) const
 
 std::string TStSmsSender::FirstDefinitionWith(const std::string& P) const
 {
+    if (const auto known = FirstWith.find(P); known != FirstWith.end())
+        return known->second;
+    std::string found;
     TStringList keys;
     for (const std::string& file : FDefFiles) {
         OpenDefinition(file)->ReadSection("Prefixes", keys);
-        if (keys.IndexOf(P) >= 0)
-            return file;
+        if (keys.IndexOf(P) >= 0) {
+            found = file;
+            break;
+        }
     }
-    return {};
+    FirstWith.emplace(P, found);
+    return found;
 }
 
 std::string TStSmsSender::DefinitionValue(

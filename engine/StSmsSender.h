@@ -106,4 +106,7 @@ private:
     // a changed one, so edits take effect at the next send while unchanged files are not read
     // again.
     mutable std::map<std::string, std::shared_ptr<TStDefinitionFile>> Opened;
+    // FirstDefinitionWith's answers since the definitions were last looked at: they cannot
+    // change before the next look.
+    mutable std::map<std::string, std::string> FirstWith;
 };
