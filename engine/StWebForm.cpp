@@ -152,8 +152,10 @@ void TStWebForm::TagHandler(
     if (TagName == "form") {
         InForm = true;
         ++FormCounter;
-        if (FormCounter > FormIndex)
-            return Parser->Stop();
+        if (FormCounter > FormIndex) {
+            Parser->Stop();
+            return;
+        }
         if (FormCounter == FormIndex) {
             const std::string method = GetTagParam(Params, TagValues, "method");
             FActionURL = ResolveAction(GetTagParam(Params, TagValues, "action"));
