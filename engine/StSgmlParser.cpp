@@ -16,6 +16,8 @@ namespace {
 using TAttr = std::pair<std::string_view, std::string_view>;
 
 const TCharFinder kLineBreak("\r\n");
+const TCharFinder kCarriageReturn("\r");
+const TCharFinder kSpace(" ");
 
 // The code page's lower-case mapping as a table the loops can inline.
 const std::array<char, 256> kLowerTable = [] {
@@ -44,58 +46,42 @@ void AssignLower(std::string& target, std::string_view text)
         target[i] = kLowerTable[static_cast<unsigned char>(text[i])];
 }
 
-// Text with each CR LF pair as one space: text itself when it holds no CR, else a copy in
-// scratch. Readable comes in as the end of the text's buffer and goes out as that of the result's.
-std::string_view JoinPairs(std::string_view text, std::string& scratch, const char*& readable)
-{
-    const std::size_t cr = text.find('\r');
-    if (cr == std::string_view::npos)
-        return text;
-    scratch.assign(text.substr(0, cr));
-    for (std::size_t i = cr; i < text.size(); ++i) {
-        const bool pair = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-        scratch.push_back(pair ? ' ' : text[i]);
-        i += pair ? 1 : 0;
-    }
-    readable = scratch.data() + scratch.size();
-    return scratch;
-}
-
-// One "<" off the front, one ">" and then one "/" off the end, then trimmed.
-std::string_view TagBody(std::string_view tag)
-{
-    if (!tag.empty() && tag.front() == '<')
-        tag.remove_prefix(1);
-    if (!tag.empty() && tag.back() == '>')
-        tag.remove_suffix(1);
-    if (!tag.empty() && tag.back() == '/')
-        tag.remove_suffix(1);
-    return TrimView(tag);
-}
-
-// Stores the lower-case name and returns the attribute text, whose CR LF pairs JoinPairs still has
-// to turn into spaces. Up to its first space the tag reads the same with its pairs turned into
-// spaces, unless a CR comes first; only then is the whole tag joined here, into scratch.
+// Stores the lower-case name and returns the attribute text: a view into the tag or, when the
+// tag spans lines, into Scratch, which holds it with each CR LF turned into a space. Readable
+// comes in as the end of the tag's buffer and goes out as that of the attribute text's.
 std::string_view SplitName(
     std::string_view tag, std::string& scratch, std::string& tagName, const char*& readable)
 {
-    std::string_view body = TagBody(tag);
-    std::size_t split = 0;
-    while (split < body.size() && body[split] != ' ' && body[split] != '\r')
-        ++split;
-    if (split < body.size() && body[split] == '\r') {
-        body = TagBody(JoinPairs(tag, scratch, readable));
-        split = body.find(' ');
+    std::string_view text = tag;
+    std::size_t cr = kCarriageReturn.Find(tag, 0, readable);
+    if (cr < tag.size()) {
+        scratch.assign(tag.substr(0, cr));
+        for (std::size_t i = cr; i < tag.size(); ++i) {
+            const bool pair = tag[i] == '\r' && i + 1 < tag.size() && tag[i + 1] == '\n';
+            scratch.push_back(pair ? ' ' : tag[i]);
+            i += pair ? 1 : 0;
+        }
+        text = scratch;
+        readable = scratch.data() + scratch.size();
     }
-    if (split >= body.size())
-        split = body.find('\n');
+    if (!text.empty() && text.front() == '<')
+        text.remove_prefix(1);
+    if (!text.empty() && text.back() == '>')
+        text.remove_suffix(1);
+    if (!text.empty() && text.back() == '/')
+        text.remove_suffix(1);
+    text = TrimView(text);
+
+    std::size_t split = kSpace.Find(text, 0, readable);
+    if (split == text.size())
+        split = text.find('\n');
     if (split == std::string_view::npos) {
-        AssignLower(tagName, body);
+        AssignLower(tagName, text);
         return {};
     }
-    const std::string_view name = TrimView(body.substr(0, split + 1));
+    const std::string_view name = TrimView(text.substr(0, split + 1));
     AssignLower(tagName, name);
-    return TrimView(body.substr(name.size()));
+    return TrimView(text.substr(name.size()));
 }
 
 // The name SplitName gives a tag written the common way, "<name attributes>" or "<name>" (one
@@ -249,7 +235,6 @@ struct TStSgmlParser::TScan {
     std::string Tag;
     std::string TagName;
     std::string Scratch;
-    std::string Joined;
     std::vector<TAttr> Attrs;
     TStringList Params;
     TStringList Values;
@@ -272,10 +257,8 @@ void TStSgmlParser::ParseTag(
     Values.Clear();
     std::string scratch;
     std::vector<TAttr> attrs;
-    std::string joined;
     const char* readable = Tag.data() + Tag.size();
-    const std::string_view rest = SplitName(Tag, scratch, TagName, readable);
-    const std::string_view attributes = JoinPairs(rest, joined, readable);
+    const std::string_view attributes = SplitName(Tag, scratch, TagName, readable);
     SplitAttributes(attributes, attrs, readable);
     for (const auto& [name, value] : attrs) {
         Params.Add(AnsiLowerCase(name));
@@ -346,7 +329,7 @@ void TStSgmlParser::Scan(std::string_view s)
             // Behind a filter most tags are declined: a plainly written one then has only its name
             // read, and the rest once it is reported.
             const bool plain = OnTagWanted && PlainTagName(tag, scan.TagName);
-            std::string_view rest
+            std::string_view attributes
                 = plain ? std::string_view() : SplitName(tag, scan.Scratch, scan.TagName, readable);
             bool startFound = false, endFound = false;
             if (OnSkipStart)
@@ -362,8 +345,7 @@ void TStSgmlParser::Scan(std::string_view s)
                     }
                 } else if (OnTag && (!OnTagWanted || OnTagWanted(*this, scan.TagName))) {
                     if (plain)
-                        rest = SplitName(tag, scan.Scratch, scan.TagName, readable);
-                    const std::string_view attributes = JoinPairs(rest, scan.Joined, readable);
+                        attributes = SplitName(tag, scan.Scratch, scan.TagName, readable);
                     SplitAttributes(attributes, scan.Attrs, readable);
                     RefillLists(scan.Attrs, scan.Params, scan.Values);
                     scan.Tag.assign(tag);
