@@ -1,5 +1,5 @@
-// A gateway definition read through the settings store, looking at its file once per use instead
-// of at every read.
+// A gateway definition read through the settings store. Kept open between sends, it still looks
+// at its file at every read and reloads it only when it changed.
 #pragma once
 
 #include <string>
@@ -10,13 +10,6 @@ class TStDefinitionFile : public TStIniFile {
 public:
     explicit TStDefinitionFile(std::string FileName);
 
-    // The first access after this looks at the file again and reloads it when it changed.
-    void Recheck() { Checked = false; }
     // The file is gone or could not be read: its sections are empty, not those loaded before.
     bool Missing() const { return FileTime().IsZero(); }
-
-    void EnsureLoaded() override;
-
-private:
-    bool Checked = false;
 };

@@ -76,18 +76,10 @@ std::shared_ptr<TStDefinitionFile> TStSmsSender::OpenDefinition(const std::strin
     return definition;
 }
 
-void TStSmsSender::RecheckDefinitions() const
-{
-    for (const auto& [file, definition] : Opened)
-        definition->Recheck();
-    FirstWith.clear();
-}
-
 void TStSmsSender::Refresh()
 {
     TStWebFormDef::Refresh();
     Opened.clear();
-    FirstWith.clear();
     LoadPrefixes();
 }
 
@@ -110,31 +102,19 @@ void TStSmsSender::LoadPrefixes()
 
 std::string TStSmsSender::FindDefinition(const std::string& P) const
 {
-    RecheckDefinitions();
-    return FirstDefinitionWith(P);
-}
-
-std::string TStSmsSender::FirstDefinitionWith(const std::string& P) const
-{
-    if (const auto known = FirstWith.find(P); known != FirstWith.end())
-        return known->second;
-    std::string found;
     TStringList keys;
     for (const std::string& file : FDefFiles) {
         OpenDefinition(file)->ReadSection("Prefixes", keys);
-        if (keys.IndexOf(P) >= 0) {
-            found = file;
-            break;
-        }
+        if (keys.IndexOf(P) >= 0)
+            return file;
     }
-    FirstWith.emplace(P, found);
-    return found;
+    return {};
 }
 
 std::string TStSmsSender::DefinitionValue(
     const std::string& P, const std::string& Section, const std::string& Key) const
 {
-    const std::string file = FirstDefinitionWith(P);
+    const std::string file = FindDefinition(P);
     if (file.empty())
         return {};
     return OpenDefinition(file)->ReadString(Section, Key, "");
@@ -175,7 +155,6 @@ std::string TStSmsSender::MessageLines() const
 
 int TStSmsSender::Send()
 {
-    RecheckDefinitions();
     if (OnGetName) {
         std::string name;
         std::string group;
@@ -193,7 +172,7 @@ int TStSmsSender::SendWeb()
         return srError;
     MessageText = TrimTrailingLineBreak(text);
 
-    const std::string file = FirstDefinitionWith(Prefix);
+    const std::string file = FindDefinition(Prefix);
     // Without a definition for the prefix the send goes through an empty one.
     const std::shared_ptr<TStDefinitionFile> definition
         = file.empty() ? std::make_shared<TStDefinitionFile>(file) : OpenDefinition(file);

@@ -63,7 +63,7 @@ public:
     // 0 sent, 1 error, 2 wait (SmsTimeOut seconds).
     int Send();
     // The placeholders of a field template replaced by this send's values; the definition is read
-    // as the current send sees it.
+    // as its file is at the time.
     std::string ExpandValue(const std::string& Template) override;
 
     // The first definition, in DefFiles order, whose "Prefixes" list holds P; empty when none.
@@ -81,12 +81,9 @@ public:
     int CharLeft() const { return FCharLeft; }
 
 private:
-    // The definition as this send sees it (empty when the file is gone). A holder keeps it alive
+    // The definition as its file is now (empty when the file is gone). A holder keeps it alive
     // even when a later look finds the file gone and opens it anew.
     std::shared_ptr<TStDefinitionFile> OpenDefinition(const std::string& File) const;
-    // The next reads look at the definition files again.
-    void RecheckDefinitions() const;
-    std::string FirstDefinitionWith(const std::string& P) const;
     void LoadPrefixes();
     std::string DefinitionValue(
         const std::string& P, const std::string& Section, const std::string& Key) const;
@@ -102,11 +99,8 @@ private:
     int FCharLeft = 0;
     int FMessagesCount = 0;
     TStringList FParts;
-    // Definitions stay open between sends. Each send looks at every file it reads once, reloading
-    // a changed one, so edits take effect at the next send while unchanged files are not read
-    // again.
+    // Definitions stay open between sends. Every read looks at the file and reloads it when it
+    // changed, so an edit takes effect at the next read, also in the middle of a send, while an
+    // unchanged file is not parsed again.
     mutable std::map<std::string, std::shared_ptr<TStDefinitionFile>> Opened;
-    // FirstDefinitionWith's answers since the definitions were last looked at: they cannot
-    // change before the next look.
-    mutable std::map<std::string, std::string> FirstWith;
 };

@@ -342,6 +342,37 @@ TEST_F(SmsSenderTest, DefinitionEditsTakeEffectAtTheNextSend)
     EXPECT_TRUE(Http->Requests().empty());
 }
 
+// Edits its definition when it is asked for the first field's value, in the middle of a send.
+class TEditingSender : public TStSmsSender {
+public:
+    std::function<void()> Edit;
+    std::string ExpandValue(const std::string& Template) override
+    {
+        if (Edit)
+            std::exchange(Edit, nullptr)();
+        return TStSmsSender::ExpandValue(Template);
+    }
+};
+
+TEST_F(SmsSenderTest, DefinitionEditsTakeEffectWithinASend)
+{
+    Serve("<form action=/send method=post><input name=a><input name=b><input name=c></form>", "sent");
+    const auto definition = [&](const std::string& Subst, const std::string& C) {
+        return ReplaceAll(Def("", "[Fields]\r\na=x\r\nb=<prefix>\r\nc=" + C + "\r\n[PrefixesSubsts]\r\n602="
+                                  + Subst + "\r\n[Substs]\r\nNormal=" + Subst + "\r\n"),
+            "{url}", Http->Url("/page"));
+    };
+    WriteFile(Dir.File("gate.def"), definition("old", "old"));
+    TEditingSender sender;
+    sender.DefsDir = Dir.Path();
+    sender.Refresh();
+    To("602", "123456", "x")(sender);
+    // The template of c and the values of "<prefix>" and "<type>" are read after the edit.
+    sender.Edit = [&] { WriteFile(Dir.File("gate.def"), definition("+420", "new<type>")); };
+    EXPECT_EQ(sender.Send(), 0);
+    EXPECT_EQ(Submitted(), "a=x&b=%2B420&c=new%2B420\r\n");
+}
+
 TEST_F(SmsSenderTest, OnGetNameComesFirstAndItsExceptionsPass)
 {
     Definitions({ { "gate.def", Basic } });
