@@ -102,6 +102,9 @@ void TStSmsSender::LoadPrefixes()
 
 std::string TStSmsSender::FindDefinition(const std::string& P) const
 {
+    // Every search looks at the files as they are now; the reads that follow it share that look.
+    for (const auto& [file, definition] : Opened)
+        definition->Recheck();
     TStringList keys;
     for (const std::string& file : FDefFiles) {
         OpenDefinition(file)->ReadSection("Prefixes", keys);

@@ -66,7 +66,8 @@ public:
     // as its file is at the time.
     std::string ExpandValue(const std::string& Template) override;
 
-    // The first definition, in DefFiles order, whose "Prefixes" list holds P; empty when none.
+    // The first definition, in DefFiles order, whose "Prefixes" list holds P; empty when none. The
+    // files are looked at as they are now.
     std::string FindDefinition(const std::string& P) const;
     int NumberLength(const std::string& P) const;
     bool NumberValid(const std::string& P, const std::string& N) const;
@@ -99,8 +100,8 @@ private:
     int FCharLeft = 0;
     int FMessagesCount = 0;
     TStringList FParts;
-    // Definitions stay open between sends. Every read looks at the file and reloads it when it
-    // changed, so an edit takes effect at the next read, also in the middle of a send, while an
-    // unchanged file is not parsed again.
+    // Definitions stay open between sends. Every search for a prefix looks at the files again and
+    // reloads a changed one, so an edit takes effect at the next search, also in the middle of a
+    // send, while an unchanged file is not parsed again.
     mutable std::map<std::string, std::shared_ptr<TStDefinitionFile>> Opened;
 };

@@ -23,12 +23,11 @@ std::string TStWebFormDef::ExpandValue(const std::string& Template) { return Tem
 
 std::string TStWebFormDef::SendDefinition(const std::string& FileName)
 {
-    // Read once for the whole send: every field's template comes from the same text.
     TStDefinitionFile definition(FileName);
     return SendOpenDefinition(definition);
 }
 
-std::string TStWebFormDef::SendOpenDefinition(TStIniFile& Definition)
+std::string TStWebFormDef::SendOpenDefinition(TStDefinitionFile& Definition)
 {
     TStWebForm form;
     std::error_code error;
@@ -44,6 +43,7 @@ std::string TStWebFormDef::SendOpenDefinition(TStIniFile& Definition)
         GetFieldValue(Sender, Name, Value, Index);
     };
     // A scrambled definition raises here, before the guarded submission, and reaches the caller.
+    Definition.Recheck();
     form.FormURL = Definition.ReadString("Main", "GateURL", "");
     form.FormIndex = Definition.ReadInteger("Main", "FormIndex", 0);
     form.PostParams = Definition.ReadString("Main", "PostParams", "");
@@ -65,6 +65,8 @@ void TStWebFormDef::GetFieldValue(TStWebForm&, const std::string& Name, std::str
 {
     if (!Sending)
         return;
+    // Asked between transfers: the file may have been edited since the last field.
+    Sending->Recheck();
     std::string pattern = Sending->ReadString("Fields", AnsiLowerCase(Name), "");
     if (pattern.empty())
         pattern = Sending->ReadString("Fields", "@" + IntToStr(Index), "");

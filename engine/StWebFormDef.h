@@ -7,7 +7,7 @@
 #include "base/StringList.h"
 #include "net/StInternetBase.h"
 
-class TStIniFile;
+class TStDefinitionFile;
 class TStWebForm;
 
 class TStWebFormDef : public TStInternetBase {
@@ -36,12 +36,12 @@ protected:
     // DefsDir with a trailing slash, or empty.
     std::string DefsFolder() const;
     // SendDefinition with the definition already open: a sender that keeps its definitions open
-    // between sends hands in the one it has checked for this send.
-    std::string SendOpenDefinition(TStIniFile& Definition);
+    // between sends hands in its own. Every step's reads look at the file as it is then.
+    std::string SendOpenDefinition(TStDefinitionFile& Definition);
 
     TStringList FDefFiles;
 
 private:
     // The definition being sent; set only while SendOpenDefinition runs.
-    TStIniFile* Sending = nullptr;
+    TStDefinitionFile* Sending = nullptr;
 };
