@@ -82,8 +82,8 @@ public:
     int CharLeft() const { return FCharLeft; }
 
 private:
-    // The definition as its file is now (empty when the file is gone). A holder keeps it alive
-    // even when a later look finds the file gone and opens it anew.
+    // The definition as the last look at its file found it (empty when the file is gone). A holder
+    // keeps it alive even when a later look finds the file gone and opens it anew.
     std::shared_ptr<TStDefinitionFile> OpenDefinition(const std::string& File) const;
     void LoadPrefixes();
     std::string DefinitionValue(

@@ -1,7 +1,6 @@
 // The folder of gateway definitions, and one web form sent as a definition file describes it.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "base/StringList.h"
