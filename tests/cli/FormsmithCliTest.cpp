@@ -4,13 +4,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
 #include <vector>
 
+#include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
 
 extern char** environ;
@@ -59,18 +59,11 @@ TRun RunCli(
     return run;
 }
 
-class CliTest : public testing::Test {
+class CliTest : public THttpSuiteTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ClearProxyEnvironment();
-        Http = std::make_unique<THttpFixture>();
-    }
-    static void TearDownTestSuite() { Http.reset(); }
-
     void SetUp() override
     {
-        Http->ClearRequests();
+        THttpSuiteTest::SetUp();
         Http->SetRoutes({ Route("", "/page", "<form action=/send method=post><input name=text></form>"),
             Route("POST", "/send", "Your message was SENT. Next one after: wait 30 s") });
         Defs = Dir.Path() + "/defs";
@@ -100,12 +93,9 @@ protected:
         return {};
     }
 
-    static std::unique_ptr<THttpFixture> Http;
     TTempDir Dir;
     std::string Defs;
 };
-
-std::unique_ptr<THttpFixture> CliTest::Http;
 
 struct TUsageCase {
     const char* Name;
@@ -244,8 +234,9 @@ TEST_F(CliTest, SmtpCredentialsNeverReachAWebGateway)
     challenge.Headers = { { "WWW-Authenticate", "Basic realm=\"sms\"" } };
     Http->SetRoutes({ challenge });
     const TRun run = RunCli(Dir,
-        Send("602", { "--message", "x", "--as-mail", "--from", "me@example.org", "--smtp", "127.0.0.1:1", "--smtp-user",
-                        "user" }),
+        Send("602",
+            { "--message", "x", "--as-mail", "--from", "me@example.org", "--smtp", "127.0.0.1:1",
+                "--smtp-user", "user" }),
         { "FORMSMITH_SMTP_PASSWORD=s3cret" });
     EXPECT_EQ(run.Out, "error\n");
     ASSERT_FALSE(Http->Requests().empty());

@@ -5,31 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/StrUtils.h"
+#include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
 
 namespace {
 
 const std::string StandardPage = "<form action=/send method=post><input name=f value=page></form>";
 
-class SmsSenderTest : public testing::Test {
+class SmsSenderTest : public THttpSuiteTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ClearProxyEnvironment();
-        Http = std::make_unique<THttpFixture>();
-    }
-    static void TearDownTestSuite() { Http.reset(); }
-
     void SetUp() override
     {
-        Http->ClearRequests();
+        THttpSuiteTest::SetUp();
         Sender.DefsDir = Dir.Path();
     }
 
@@ -55,12 +48,9 @@ protected:
         return {};
     }
 
-    static std::unique_ptr<THttpFixture> Http;
     TTempDir Dir;
     TStSmsSender Sender;
 };
-
-std::unique_ptr<THttpFixture> SmsSenderTest::Http;
 
 struct TWebCase {
     const char* Name = "";
@@ -358,7 +348,8 @@ TEST_F(SmsSenderTest, DefinitionEditsTakeEffectWithinASend)
 {
     Serve("<form action=/send method=post><input name=a><input name=b><input name=c></form>", "sent");
     const auto definition = [&](const std::string& Subst, const std::string& C) {
-        return ReplaceAll(Def("", "[Fields]\r\na=x\r\nb=<prefix>\r\nc=" + C + "\r\n[PrefixesSubsts]\r\n602="
+        return ReplaceAll(Def("",
+                              "[Fields]\r\na=x\r\nb=<prefix>\r\nc=" + C + "\r\n[PrefixesSubsts]\r\n602="
                                   + Subst + "\r\n[Substs]\r\nNormal=" + Subst + "\r\n"),
             "{url}", Http->Url("/page"));
     };

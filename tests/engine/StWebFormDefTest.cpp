@@ -4,26 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/StIniFiles.h"
+#include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
 
 namespace {
 
-class WebFormDefTest : public testing::Test {
+class WebFormDefTest : public THttpSuiteTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ClearProxyEnvironment();
-        Http = std::make_unique<THttpFixture>();
-    }
-    static void TearDownTestSuite() { Http.reset(); }
-    void SetUp() override { Http->ClearRequests(); }
-
     // A definition whose page is /page on the fixture, with the given extra sections.
     std::string Definition(const std::string& Name, const std::string& Main, const std::string& Rest)
     {
@@ -32,12 +24,9 @@ protected:
         return path;
     }
 
-    static std::unique_ptr<THttpFixture> Http;
     TTempDir Dir;
     TStWebFormDef Def;
 };
-
-std::unique_ptr<THttpFixture> WebFormDefTest::Http;
 
 TEST_F(WebFormDefTest, RefreshListsDefinitionsSortedWithOrWithoutTrailingSlash)
 {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
 
 namespace {
@@ -19,16 +19,8 @@ struct TExpected {
     std::string Body {};
 };
 
-class WebFormTest : public testing::Test {
+class WebFormTest : public THttpSuiteTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ClearProxyEnvironment();
-        Http = std::make_unique<THttpFixture>();
-    }
-    static void TearDownTestSuite() { Http.reset(); }
-    void SetUp() override { Http->ClearRequests(); }
-
     static void ExpectRequests(const std::vector<TExpected>& Expected)
     {
         const std::vector<TRecordedRequest> got = Http->Requests();
@@ -40,11 +32,7 @@ protected:
             EXPECT_EQ(got[i].Body, Expected[i].Body);
         }
     }
-
-    static std::unique_ptr<THttpFixture> Http;
 };
-
-std::unique_ptr<THttpFixture> WebFormTest::Http;
 
 struct TSubmitCase {
     const char* Name = "";
