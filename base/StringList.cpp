@@ -1,11 +1,10 @@
 #include "base/StringList.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "base/CodePage.h"
+#include "base/FileUtils.h"
 
 int TStringList::Add(std::string_view line)
 {
@@ -160,11 +159,8 @@ void TStringList::SetValue(std::string_view name, std::string_view value)
 
 bool TStringList::LoadFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string content;
+    if (!ReadFileBytes(path, content))
         return false;
     SetText(content);
     return true;

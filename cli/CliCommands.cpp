@@ -1,12 +1,11 @@
 #include "cli/CliCommands.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "base/CodePage.h"
+#include "base/FileUtils.h"
 #include "base/StIniFiles.h"
 #include "base/SysUtils.h"
 #include "cli/CliArgs.h"
@@ -66,12 +65,10 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
 {
     std::string message;
     if (Args.Has("message-file")) {
-        std::ifstream file(Args.Get("message-file"), std::ios::binary);
-        if (!file) {
+        if (!ReadFileBytes(Args.Get("message-file"), message)) {
             Err << "formsmith-cli: cannot read " << Args.Get("message-file") << "\n";
             return ExitNoInput;
         }
-        message.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } else {
         message = Args.Get("message");
     }

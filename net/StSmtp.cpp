@@ -2,10 +2,9 @@
 #include "net/StSmtp.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <random>
 
+#include "base/FileUtils.h"
 #include "base/StringList.h"
 #include "base/SysUtils.h"
 #include "net/CurlHandles.h"
@@ -18,15 +17,6 @@ namespace {
 constexpr long ConnectTimeoutSeconds = 60;
 constexpr long StallSeconds = 60;
 constexpr int ImplicitTlsPort = 465;
-
-bool ReadWholeFile(const std::string& Path, std::string& Data)
-{
-    std::ifstream File(Path, std::ios::binary);
-    if (!File)
-        return false;
-    Data.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-    return !File.bad();
-}
 
 std::string RandomBoundary()
 {
@@ -87,7 +77,7 @@ bool TStSmtp::Send(const std::string& Subject, const std::string& From, const st
             TMailAttachment Attachment;
             const std::size_t Slash = Line.rfind('/');
             Attachment.FileName = Slash == std::string::npos ? Line : Line.substr(Slash + 1);
-            if (!ReadWholeFile(Line, Attachment.Data))
+            if (!ReadFileBytes(Line, Attachment.Data))
                 return false;
             Message.Attachments.push_back(std::move(Attachment));
         }
