@@ -10,6 +10,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # transfers: libcurl, and the real peers the network tests talk to
   libcurl4-openssl-dev ca-certificates tinyproxy python3-aiosmtpd openssl
+  # windows: Qt 6 Widgets and WebEngine, QScintilla, the Tango pictures, headless displays
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev libqscintilla2-qt6-dev
+  tango-icon-theme fonts-dejavu-core xvfb xauth imagemagick
+  # web update: ZIP archives and signatures
+  libzip-dev libsodium-dev
+  # benchmark baselines and fuzzing (clang's libFuzzer runtime)
+  libxml2-dev libarchive-tools unzip clang libclang-rt-14-dev
 )
 
 missing=()
