@@ -150,9 +150,8 @@ TStAppCore::TStAppCore(std::string_view title, std::string_view version, TStAppC
     ReadPasswordKey();
 
     if (options.SingleInstance) {
-        auto guard = std::make_unique<TStQtOneInstance>(
+        InstanceGuard = std::make_unique<TStQtOneInstance>(
             Title, Version, Params.Lines(), options.InstanceWaitMs, std::move(options.ExitProcess));
-        InstanceGuard = std::move(guard);
         if (!InstanceGuard->CanStart()) {
             Running = false;
             return;

@@ -143,7 +143,6 @@ public:
     template <class T> T* CreateCoreForm(T*& form)
     {
         form = new T();
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
         PrepareForm(form);
         return form;
     }
