@@ -27,6 +27,7 @@
 #include "base/SysUtils.h"
 #include "core/QtText.h"
 #include "core/StCoreHandlers.h"
+#include "core/StFormComponents.h"
 #include "core/StFormUtils.h"
 #include "core/StImageList.h"
 #include "core/StMessages.h"
@@ -537,7 +538,9 @@ void TStAppCore::RestoreLayout(QWidget* form)
 {
     TStIniFile layout(UserDir + "layout.dat");
     TStIniFile options(UserDir + "options.dat");
-    form->move(0, 0);
+    // A centred window is left where Qt centres it when shown.
+    if (FormPosition(form) == poDesigned)
+        form->move(0, 0);
     SaveControls(*LayoutDefaults, *OptionsDefaults, form);
     SaveFormState(*LayoutDefaults, form);
     RestoreControls(layout, options, form);

@@ -131,6 +131,7 @@ TEST_F(LayoutTest, CentredWindowKeepsNoPlacementButItsControls)
     TLayoutForm form;
     SetFormPosition(&form, poScreenCenter);
     Core->PrepareForm(&form);
+    EXPECT_FALSE(form.testAttribute(Qt::WA_Moved)); // Qt still centres it when it is shown
     form.Box("chk1")->setChecked(true);
     Core->SaveLayout(&form);
     EXPECT_FALSE(TStIniFile(Dir() + "User/layout.dat").ValueExists("frmLayout (1024 x 768)", "State"));
