@@ -575,8 +575,6 @@ void TStAppCore::AddResetCommand(QWidget* form)
     for (QAction* action : form->actions())
         if (action->property(CommandProperty).toInt() == ResetCommand)
             return;
-    auto* separator = new QAction(form);
-    separator->setSeparator(true);
     auto* reset = new QAction(ToQString(Translate("resetform")), form);
     reset->setObjectName(QStringLiteral("actResetForm"));
     reset->setProperty(CommandProperty, ResetCommand);
@@ -587,10 +585,18 @@ void TStAppCore::AddResetCommand(QWidget* form)
         if (target)
             ResetLayout(target);
     });
-    form->addAction(separator);
     form->addAction(reset);
-    if (form->contextMenuPolicy() == Qt::DefaultContextMenu)
-        form->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The window's free area offers the command in a menu of its own; a window with a context
+    // menu of its own keeps it and has the shortcut.
+    if (form->contextMenuPolicy() == Qt::DefaultContextMenu) {
+        form->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(form, &QWidget::customContextMenuRequested, reset, [form, reset](const QPoint& pos) {
+            QMenu menu;
+            menu.setObjectName(QStringLiteral("mnuResetForm"));
+            menu.addAction(reset);
+            menu.exec(form->mapToGlobal(pos));
+        });
+    }
 }
 
 // Core menu and commands

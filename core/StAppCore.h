@@ -164,7 +164,8 @@ public:
     void RestoreLayout(QWidget* form);
     void SaveLayout(QWidget* form);
     void ResetLayout(QWidget* form);
-    // The "resetform" action (id 101) in the window's context menu and on Ctrl+Shift+R, once.
+    // The "resetform" action (id 101) on Ctrl+Shift+R and in a context menu on the window's free
+    // area (when the window has no context menu of its own); added once.
     void AddResetCommand(QWidget* form);
 
     // Appends the settings, update, system information and About items to CoreMenu.

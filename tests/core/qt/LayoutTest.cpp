@@ -99,6 +99,7 @@ TEST_F(LayoutTest, ResetPutsTheDesignedLayoutBackAndSavesIt)
     ASSERT_EQ(resets.size(), 1);
     EXPECT_EQ(resets[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
     EXPECT_EQ(resets[0]->text(), QStringLiteral("Reset window layout"));
+    EXPECT_EQ(form.contextMenuPolicy(), Qt::CustomContextMenu);
     form.move(50, 60);
     form.resize(640, 480);
     form.Box("chk1")->setChecked(true);
