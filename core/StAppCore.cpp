@@ -69,10 +69,24 @@ void MakePrivate(const std::string& path)
     ::close(fd);
 }
 
+// Values are trimmed when read, so spaces at the ends of lines never change what a file says
+// (an empty value is written as one space but loaded without it).
+bool SameSettings(std::string_view a, std::string_view b)
+{
+    const TStringList linesA(a);
+    const TStringList linesB(b);
+    if (linesA.Count() != linesB.Count())
+        return false;
+    for (int i = 0; i < linesA.Count(); ++i)
+        if (TrimRight(linesA[i]) != TrimRight(linesB[i]))
+            return false;
+    return true;
+}
+
 // Unchanged settings are not written again: every save is a flushed whole-file replacement.
 void SaveChanged(TStIniFile& file, const std::string& before)
 {
-    if (file.SaveText() != before)
+    if (!SameSettings(file.SaveText(), before))
         file.Save();
 }
 
