@@ -86,6 +86,8 @@ int PlainSelectFromList(std::string_view title, const TStringList& list)
     combo->setCurrentIndex(list.Empty() ? -1 : 0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName(QStringLiteral("btnsMain"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOk"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     if (AppCore) {
         buttons->button(QDialogButtonBox::Ok)->setText(ToQString(AppCore->Translate("ok", tfKeepAmpersands)));
         buttons->button(QDialogButtonBox::Cancel)
