@@ -182,11 +182,13 @@ public:
     // or that of its nearest ancestor ("_unknown" otherwise); the chain of class names is the
     // source caption, the error's message the source.
     void HandleException(const std::exception& error);
-    // Closes the main window and starts the program again with "lang=" + LanguageFile.
+    // Closes the main window (or ends the event loop); when the core is freed, after the
+    // single-instance guard, the program starts again with "lang=" + LanguageFile.
     void Restart();
 
-    // The class names of an error, the error's own class last, without the base "Exception";
-    // the names looked up for its text follow in Lookups (the base included).
+    // Chain: the class names of an error from its nearest ancestor down to its own class, without
+    // the base "Exception" (std::exception and the other std:: classes; std::bad_alloc is
+    // "EOutOfMemory"). Lookups: the names its text is looked up by, own class first, base last.
     struct TErrorClasses {
         std::vector<std::string> Chain;
         std::vector<std::string> Lookups;
