@@ -92,14 +92,14 @@ bool TStSmtp::Send(const std::string& Subject, const std::string& From, const st
         const std::string Text = ComposeMail(Message, Boundary);
         ExpectedSize = static_cast<std::int64_t>(Text.size());
 
-        TCurlEasy Handle = NewCurlEasy();
+        // The thread's own handle: messages sent one after the other go over one connection.
+        CURL* H = ThreadCurlHandle();
         TCurlSlist Rcpt;
-        if (!Handle)
+        if (H == nullptr)
             return false;
         for (const std::string& Address : To)
             if (!AppendHeader(Rcpt, "<" + SingleLine(Address) + ">"))
                 return false;
-        CURL* H = Handle.get();
         const std::string Url
             = (Port == ImplicitTlsPort ? "smtps://" : "smtp://") + Host + ":" + IntToStr(Port);
         const std::string MailFrom = "<" + SingleLine(Sender) + ">";

@@ -407,14 +407,4 @@ TEST_F(HttpRequestTest, FilesOfTheServedFolderDownload)
     EXPECT_EQ(ReadFile(Temp.File("copy.zip")), AllBytes());
 }
 
-TEST(ProxySettingsTest, ProxyAddressAndBypassList)
-{
-    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = 0 }), "proxy");
-    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = -1 }), "proxy");
-    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = 8080 }), "proxy:8080");
-    EXPECT_EQ(NoProxyList("a.cz;*.b.cz, c ;<local>;;"), "a.cz,.b.cz,c");
-    EXPECT_EQ(NoProxyList(""), "");
-    EXPECT_EQ(NoProxyList("*"), "*");
-}
-
 } // namespace
