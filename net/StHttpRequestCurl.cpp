@@ -333,7 +333,7 @@ bool TStHttpRequestCurl::Run(
         for (int Attempt = 1;; ++Attempt) {
             const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now());
             if (Left.count() <= 0)
-                return Fail("the transfer took longer than " + IntToStr(TimeLimitSeconds) + " seconds");
+                return Fail("the transfer took longer than " + IntToStr(TimeLimitSeconds) + " s");
             X = TExchange {};
             X.Owner = this;
             X.Handle = H;
@@ -354,7 +354,7 @@ bool TStHttpRequestCurl::Run(
                 return Fail("the transfer was aborted");
             }
             if (Code == CURLE_OPERATION_TIMEDOUT && TClock::now() + std::chrono::milliseconds(50) >= Deadline)
-                return Fail("the transfer took longer than " + IntToStr(TimeLimitSeconds) + " seconds");
+                return Fail("the transfer took longer than " + IntToStr(TimeLimitSeconds) + " s");
             const bool ProxyChallenge = !ProxyUrl.empty()
                 && (ResponseCode(H, CURLINFO_RESPONSE_CODE) == 407
                     || ResponseCode(H, CURLINFO_HTTP_CONNECTCODE) == 407);
