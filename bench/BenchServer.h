@@ -68,7 +68,8 @@ private:
 // neither always runs on a warm cache. The counters give each side's mean and their ratios.
 class TPairedTimes {
 public:
-    template <typename Ours, typename Plain> void Run(benchmark::State& State, Ours&& RunOurs, Plain&& RunPlain)
+    template <typename Ours, typename Plain>
+    void Run(benchmark::State& State, Ours&& RunOurs, Plain&& RunPlain)
     {
         bool oursFirst = true;
         for (auto _ : State) {

@@ -44,8 +44,8 @@ void BM_MailPartsVsPlainCurl(benchmark::State& state)
     const TStringList parts = TStSmsSender::SplitText(text + "\r\n", 160, static_cast<int>(address.size()));
     std::vector<std::string> mails;
     for (int i = 0; i < parts.Count(); ++i)
-        mails.push_back("From: me@example.org\r\nTo: " + address + "\r\nSubject: (" + std::to_string(i + 1) + "/"
-            + std::to_string(parts.Count()) + ")\r\nMIME-Version: 1.0\r\n\r\n" + parts[i] + "\r\n");
+        mails.push_back("From: me@example.org\r\nTo: " + address + "\r\nSubject: (" + std::to_string(i + 1)
+            + "/" + std::to_string(parts.Count()) + ")\r\nMIME-Version: 1.0\r\n\r\n" + parts[i] + "\r\n");
     TPlainCurl plain;
 
     TPairedTimes times;

@@ -134,10 +134,6 @@ void BM_MemoryOver10000Sends(benchmark::State& state)
 // repeat: the definition's "Repeat" (extra submissions on the answer page).
 BENCHMARK(BM_SendVsPlainCurl)->ArgName("repeat")->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseFormPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemoryOver10000Sends)
-    ->ArgName("repeat")
-    ->Arg(0)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryOver10000Sends)->ArgName("repeat")->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -42,11 +42,11 @@ const std::vector<TCommandRule>& CommandRules()
     static const std::vector<TCommandRule> rules = {
         { "send",
             { { "defs", true }, { "prefix", true }, { "number", true }, { "message", true },
-                { "message-file", true }, { "message-charset", true }, { "email", true }, { "own-state", true }, { "own-prefix", true },
-                { "own-number", true }, { "type", true }, { "strip-diacritics", false },
-                { "response-file", true }, { "as-mail", false }, { "from", true }, { "smtp", true },
-                { "smtp-user", true }, { "connect", true }, { "proxy", true }, { "proxy-user", true },
-                { "bypass", true }, { "no-cache", false } },
+                { "message-file", true }, { "message-charset", true }, { "email", true },
+                { "own-state", true }, { "own-prefix", true }, { "own-number", true }, { "type", true },
+                { "strip-diacritics", false }, { "response-file", true }, { "as-mail", false },
+                { "from", true }, { "smtp", true }, { "smtp-user", true }, { "connect", true },
+                { "proxy", true }, { "proxy-user", true }, { "bypass", true }, { "no-cache", false } },
             { "defs", "prefix", "number" } },
         { "fields", { { "url", true }, { "form-index", true }, { "post", true } }, { "url" } },
         { "prefixes", { { "defs", true } }, { "defs" } },
@@ -80,7 +80,8 @@ void CheckSend(const TCliArgs& Args)
     if (Args.Get("connect") == "proxy" && !Args.Has("proxy"))
         throw ECliUsage("--connect proxy needs --proxy HOST[:PORT]");
     if (Args.Has("proxy") && Args.Has("connect") && Args.Get("connect") != "proxy")
-        throw ECliUsage("--proxy goes through the proxy; it cannot be used with --connect " + Args.Get("connect"));
+        throw ECliUsage(
+            "--proxy goes through the proxy; it cannot be used with --connect " + Args.Get("connect"));
     std::string host;
     int port = 0;
     for (const char* name : { "smtp", "proxy" })

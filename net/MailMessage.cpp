@@ -124,8 +124,8 @@ std::string AddressHeader(const std::string& Name, const std::string& Value)
 
 bool IsTokenChar(unsigned char C)
 {
-    return C > 0x20 && C < 0x7F && std::string_view("()<>@,;:\\\"/[]?=").find(static_cast<char>(C))
-        == std::string_view::npos;
+    return C > 0x20 && C < 0x7F
+        && std::string_view("()<>@,;:\\\"/[]?=").find(static_cast<char>(C)) == std::string_view::npos;
 }
 
 // A parameter such as filename="a.txt": short ASCII names as a quoted string, anything else in
@@ -155,7 +155,8 @@ std::string Parameter(const std::string& Name, const std::string& Value)
     }
     std::string Result;
     for (std::size_t I = 0; I < Pieces.size(); ++I)
-        Result += (I == 0 ? "" : ";\r\n ") + Name + "*" + IntToStr(static_cast<long long>(I)) + "*=" + Pieces[I];
+        Result
+            += (I == 0 ? "" : ";\r\n ") + Name + "*" + IntToStr(static_cast<long long>(I)) + "*=" + Pieces[I];
     return Result;
 }
 
@@ -252,9 +253,11 @@ std::string ComposeMail(const TMailMessage& Message, const std::string& Boundary
         Text += "\r\n";
     for (const TMailAttachment& Attachment : Message.Attachments) {
         Text += "--" + Boundary + "\r\n";
-        Text += "Content-Type: application/octet-stream;\r\n " + Parameter("name", Attachment.FileName) + "\r\n";
+        Text += "Content-Type: application/octet-stream;\r\n " + Parameter("name", Attachment.FileName)
+            + "\r\n";
         Text += "Content-Transfer-Encoding: base64\r\n";
-        Text += "Content-Disposition: attachment;\r\n " + Parameter("filename", Attachment.FileName) + "\r\n\r\n";
+        Text += "Content-Disposition: attachment;\r\n " + Parameter("filename", Attachment.FileName)
+            + "\r\n\r\n";
         Text += Base64Lines(Attachment.Data);
     }
     return Text + "--" + Boundary + "--\r\n";
@@ -329,7 +332,8 @@ std::string NewMessageId(const std::string& From)
     std::string Domain = At == std::string::npos ? std::string() : Address.substr(At + 1);
     if (!IsHostName(Domain))
         Domain = "localhost";
-    return "<" + IntToStr(static_cast<long long>(std::time(nullptr))) + "." + RandomHex(24) + "@" + Domain + ">";
+    return "<" + IntToStr(static_cast<long long>(std::time(nullptr))) + "." + RandomHex(24) + "@" + Domain
+        + ">";
 }
 
 std::string NewBoundary() { return "=_Part_" + RandomHex(24); }

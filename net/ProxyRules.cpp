@@ -150,7 +150,8 @@ bool NoProxyMatches(const std::string& List, const std::string& Host)
         if (Entry.empty())
             continue;
         if (Name == Entry
-            || (Name.size() > Entry.size() && Name.ends_with(Entry) && Name[Name.size() - Entry.size() - 1] == '.'))
+            || (Name.size() > Entry.size() && Name.ends_with(Entry)
+                && Name[Name.size() - Entry.size() - 1] == '.'))
             return true;
     }
     return false;
@@ -167,8 +168,9 @@ std::string ChooseProxy(
         return WithProxyPort(ProxyAddress(Settings.Proxy));
     }
     // As libcurl reads them: only the lower-case http_proxy, which a web server's CGI cannot set.
-    const std::string Proxy = Scheme == "https" ? FirstEnvironment({ "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
-                                                : FirstEnvironment({ "http_proxy", "all_proxy", "ALL_PROXY" });
+    const std::string Proxy = Scheme == "https"
+        ? FirstEnvironment({ "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+        : FirstEnvironment({ "http_proxy", "all_proxy", "ALL_PROXY" });
     if (Proxy.empty() || NoProxyMatches(FirstEnvironment({ "no_proxy", "NO_PROXY" }), Host))
         return {};
     return WithProxyPort(Proxy);

@@ -36,7 +36,10 @@ long ResponseCode(CURL* Handle, CURLINFO Info)
     return Code;
 }
 
-bool IsRedirectStatus(long Code) { return Code == 301 || Code == 302 || Code == 303 || Code == 307 || Code == 308; }
+bool IsRedirectStatus(long Code)
+{
+    return Code == 301 || Code == 302 || Code == 303 || Code == 307 || Code == 308;
+}
 
 // While the body arrives: the answer is a redirect that is going to be followed.
 bool RedirectAnswer(CURL* Handle)
@@ -375,7 +378,8 @@ bool TStHttpRequestCurl::Run(
             return Fail(X.Reason);
         }
         if (Code != CURLE_OK)
-            return Fail(ErrorText[0] != '\0' ? std::string(ErrorText) : std::string(curl_easy_strerror(Code)));
+            return Fail(
+                ErrorText[0] != '\0' ? std::string(ErrorText) : std::string(curl_easy_strerror(Code)));
         const std::string Next = RedirectTarget(H);
         if (Next.empty())
             break;

@@ -286,7 +286,8 @@ TEST_F(CliTest, MessageFileCharsets)
         std::vector<std::string> Charset;
     } const cases[] = {
         { "Utf8", "P\xC5\x99\xC3\xAD\xC5\xA1", {} },
-        { "Utf8WithByteOrderMark", "\xEF\xBB\xBFP\xC5\x99\xC3\xAD\xC5\xA1", { "--message-charset", "utf-8" } },
+        { "Utf8WithByteOrderMark", "\xEF\xBB\xBFP\xC5\x99\xC3\xAD\xC5\xA1",
+            { "--message-charset", "utf-8" } },
         { "Windows1250", "P\xF8\xED\x9A", { "--message-charset", "windows-1250" } },
     };
     for (const auto& c : cases) {
@@ -319,8 +320,8 @@ TEST_P(CliMailTest, TheNumberAndTextAreCheckedBeforeAnyMail)
             + "\r\n[Prefixes]\r\n603=6\r\n[Email]\r\nFormat=<prefix><number>@smsgate.example\r\n"
               "MessageLength=40\r\n");
     const TRun run = RunCli(Dir,
-        { "send", "--defs", Defs, "--prefix", "603", "--number", row.Number, "--message", row.Message, "--as-mail",
-            "--from", "me@example.org", "--smtp", "127.0.0.1:" + std::to_string(smtp.Port()) });
+        { "send", "--defs", Defs, "--prefix", "603", "--number", row.Number, "--message", row.Message,
+            "--as-mail", "--from", "me@example.org", "--smtp", "127.0.0.1:" + std::to_string(smtp.Port()) });
     EXPECT_EQ(run.Out, row.Out);
     const std::vector<TReceivedMail> mails = smtp.Messages();
     ASSERT_EQ(mails.size(), row.Mails);
@@ -342,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliMailTest,
 
 TEST_F(CliTest, FieldsOfAnUnreachablePageFail)
 {
-    const TRun run = RunCli(Dir, { "fields", "--url", "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/" });
+    const TRun run
+        = RunCli(Dir, { "fields", "--url", "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/" });
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
     ASSERT_FALSE(run.Err.empty());
@@ -352,8 +354,8 @@ TEST_F(CliTest, FieldsOfAnUnreachablePageFail)
 TEST_F(CliTest, FieldsEscapeWhatWouldBreakTheColumns)
 {
     // The page's line breaks inside a tag reach the fields as spaces; TABs stay.
-    Http->SetRoutes({ Route("", "/form",
-        "<form><input name=\"a\tb\" value=\"1\t2\"><input name=c value=\"d\\e\"></form>") });
+    Http->SetRoutes({ Route(
+        "", "/form", "<form><input name=\"a\tb\" value=\"1\t2\"><input name=c value=\"d\\e\"></form>") });
     const TRun run = RunCli(Dir, { "fields", "--url", Http->Url("/form") });
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, "0\ta\\tb\t1\\t2\n1\tc\td\\\\e\n");

@@ -448,8 +448,8 @@ TEST_F(SmsSenderMailTest, OneMailWithoutPartLength)
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].MailFrom, "me@example.org");
     EXPECT_EQ(mails[0].RcptTos, std::vector<std::string> { "sms-123456@smsgate.example" });
-    EXPECT_EQ(SubjectAndBody(mails[0]),
-        std::make_pair(std::string("(1/1)"), std::string("Hello\r\nthere\r\n")));
+    EXPECT_EQ(
+        SubjectAndBody(mails[0]), std::make_pair(std::string("(1/1)"), std::string("Hello\r\nthere\r\n")));
 }
 
 TEST_F(SmsSenderMailTest, EmptyTextIsAnErrorAndSendsNothing)

@@ -428,8 +428,11 @@ protected:
             { .Path = "/unsized", .Body = std::string(3000, 'x'), .ContentLength = false },
             { .Path = "/bomb", .BodyFile = Bomb->File("zeros"), .GzipChunked = true },
             { .Path = "/stuck", .Body = "late", .DelayMs = 20000 },
-            { .Method = "POST", .Path = "/origin407", .Status = 407,
-                .Headers = { { "Proxy-Authenticate", "Basic realm=\"p\"" } }, .Body = "origin says 407" },
+            { .Method = "POST",
+                .Path = "/origin407",
+                .Status = 407,
+                .Headers = { { "Proxy-Authenticate", "Basic realm=\"p\"" } },
+                .Body = "origin says 407" },
         });
     }
     static void TearDownTestSuite()

@@ -127,8 +127,10 @@ TEST_F(ProxyTest, ARedirectToABypassedHostGoesDirect)
     // The first host goes through the proxy, the redirect's target is bypassed.
     THttpFixture Target;
     Target.SetRoutes({ { .Path = "/page", .Body = "direct" } });
-    Http->SetRoutes({ { .Path = "/page", .Body = "through" }, { .Method = "POST", .Path = "/form", .Body = "posted" },
-        { .Path = "/away", .Status = 302,
+    Http->SetRoutes({ { .Path = "/page", .Body = "through" },
+        { .Method = "POST", .Path = "/form", .Body = "posted" },
+        { .Path = "/away",
+            .Status = 302,
             .Headers = { { "Location", "http://localhost:" + std::to_string(Target.Port()) + "/page" } } } });
     TStHttpRequest Request;
     UseProxy(Request, *Open);

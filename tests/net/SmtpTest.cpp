@@ -141,7 +141,8 @@ TEST_F(SmtpTest, MessagesInARowShareOneConnection)
     Mail.Host = "127.0.0.1";
     Mail.Port = Server.Port();
     for (int I = 0; I < 3; ++I)
-        ASSERT_TRUE(Mail.QuickSend("(" + std::to_string(I) + ")", "me@example.cz", "you@example.cz", "part", ""));
+        ASSERT_TRUE(
+            Mail.QuickSend("(" + std::to_string(I) + ")", "me@example.cz", "you@example.cz", "part", ""));
     const auto Messages = Server.Messages();
     ASSERT_EQ(Messages.size(), 3u);
     EXPECT_NE(Messages[0].Peer, 0);
@@ -269,14 +270,16 @@ TEST(MailMessageTest, HeadersAreFoldedWithinTheLineLimits)
         std::string Attachment;
     } const Cases[] = {
         { "LongEightBitSubject", std::string(800, '\xE8'), "a.txt" },
-        { "LongAsciiWords", [] {
-             std::string Text;
-             for (int I = 0; I < 100; ++I)
-                 Text += "word" + std::to_string(I) + " ";
-             return Text;
-         }(),
+        { "LongAsciiWords",
+            [] {
+                std::string Text;
+                for (int I = 0; I < 100; ++I)
+                    Text += "word" + std::to_string(I) + " ";
+                return Text;
+            }(),
             "a.txt" },
-        { "EightBitAttachmentName", "S", "p\xF8\xEDloha \xE8\xEDslo jedna s dlouh\xFDm n\xE1zvem souboru.txt" },
+        { "EightBitAttachmentName", "S",
+            "p\xF8\xEDloha \xE8\xEDslo jedna s dlouh\xFDm n\xE1zvem souboru.txt" },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
