@@ -81,8 +81,16 @@ CURL* ThreadCurlHandle()
     ProcessCurlShare();
     thread_local TCurlEasy Handle = NewCurlEasy();
     if (Handle)
-        curl_easy_reset(Handle.get());
+        ResetCurlHandle(Handle.get());
     return Handle.get();
+}
+
+void ResetCurlHandle(CURL* Handle)
+{
+    // libcurl 7.88's curl_easy_reset drops the cookie file list without freeing it; clearing the
+    // option frees it first. The share's cookies stay.
+    curl_easy_setopt(Handle, CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_reset(Handle);
 }
 
 CURLSH* ProcessCurlShare()

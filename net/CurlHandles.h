@@ -26,6 +26,8 @@ CURLSH* ProcessCurlShare();
 // The calling thread's own easy handle, its options back at their defaults; its live connections
 // stay, so transfers in a row on one thread reuse them. Null when none can be made.
 CURL* ThreadCurlHandle();
+// curl_easy_reset without its leak; live connections, DNS answers and the share stay.
+void ResetCurlHandle(CURL* Handle);
 
 // Appends Line to List; false when libcurl runs out of memory (List is then left as it was).
 bool AppendHeader(TCurlSlist& List, const std::string& Line);

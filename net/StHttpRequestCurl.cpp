@@ -294,7 +294,7 @@ bool TStHttpRequestCurl::Run(
         const std::string ProxyUrl = ChooseProxy(*this, Target.Scheme, Target.Host, Target.Port);
 
         if (Hop > 0)
-            curl_easy_reset(H);
+            ResetCurlHandle(H);
         curl_easy_setopt(H, CURLOPT_URL, Target.Address.c_str());
         curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(H, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
