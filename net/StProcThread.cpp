@@ -26,15 +26,19 @@ void Relax()
 #endif
 }
 
-// Polls IsReady for Time; true when it turned true meanwhile.
+// Polls IsReady for Time; true when it turned true meanwhile. The poll gives its processor away
+// now and then, so that on a busy machine it does not hold up the thread it waits for.
 template <typename Ready> bool SpinUntil(std::chrono::microseconds Time, Ready&& IsReady)
 {
     const auto Until = std::chrono::steady_clock::now() + Time;
-    for (int Round = 0;; ++Round) {
+    for (int Round = 1;; ++Round) {
         if (IsReady())
             return true;
-        if ((Round & 63) == 63 && std::chrono::steady_clock::now() >= Until)
-            return false;
+        if (Round % 64 == 0) {
+            if (std::chrono::steady_clock::now() >= Until)
+                return false;
+            std::this_thread::yield();
+        }
         Relax();
     }
 }
