@@ -501,18 +501,20 @@ TEST_F(BoundedTransferTest, TheTimeLimitEndsASlowAnswer)
 TEST_F(BoundedTransferTest, AbortEndsARunningTransfer)
 {
     TStHttpRequest Request;
+    std::atomic<std::int64_t> AbortedAt = 0;
     std::thread Aborter([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        AbortedAt = std::chrono::steady_clock::now().time_since_epoch().count();
         Request.Abort();
     });
-    const auto Start = std::chrono::steady_clock::now();
     const std::string Content = Request.DownloadContent(Http->Url("/stuck"));
-    const auto Took = std::chrono::steady_clock::now() - Start;
+    const auto Returned = std::chrono::steady_clock::now().time_since_epoch().count();
     Aborter.join();
     EXPECT_EQ(Content, "");
     EXPECT_EQ(Request.LastError(), "the transfer was aborted");
-    // Well before the server's 20 s.
-    EXPECT_LT(Took, std::chrono::seconds(5));
+    // Within about a second of the Abort, well before the server's 20 s (with room for a busy
+    // machine).
+    EXPECT_LT(std::chrono::steady_clock::duration(Returned - AbortedAt.load()), std::chrono::seconds(3));
     EXPECT_EQ(Request.DownloadContent(Http->Url("/page")), "<html>page</html>");
 }
 
