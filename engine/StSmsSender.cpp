@@ -227,11 +227,16 @@ int TStSmsSender::SendMail()
     int result = srSent;
     try {
         const std::string text = MessageLines();
+        // As on the web path nothing goes out for an empty text or a number of the wrong length;
+        // the number becomes part of the address, so anything but digits is refused.
+        if (text.empty() || !NumberValid(Prefix, Number)
+            || Number.find_first_not_of("0123456789") != std::string::npos)
+            return srError;
         const std::string from = IsEmailAddress(FromMail) ? FromMail : DefaultFromMail;
         TStSmtp smtp;
         smtp.Host = Host;
-        smtp.UserName = UserName;
-        smtp.Password = Password;
+        smtp.UserName = MailUserName;
+        smtp.Password = MailPassword;
         // The mail sender keeps its own port unless this component names one.
         if (Port > 0)
             smtp.Port = Port;
@@ -239,15 +244,18 @@ int TStSmsSender::SendMail()
         address = ReplaceAll(address, "<prefix>", Prefix);
         address = ReplaceAll(address, "<number>", Number);
         const int partLength = StrToIntDef(DefinitionValue(Prefix, "Email", "MessageLength"), 0);
+        std::vector<TSmtpMessage> mails;
         if (partLength < 1) {
-            if (!smtp.QuickSend(SubjectOf(1, 1), from, address, text, ""))
-                result = srError;
+            mails.push_back({ SubjectOf(1, 1), from, address, text, "" });
         } else {
             FParts = SplitText(text, partLength, static_cast<int>(address.size()));
             for (int i = 0; i < FParts.Count(); ++i)
-                if (!smtp.QuickSend(SubjectOf(i + 1, FParts.Count()), from, address, FParts[i], ""))
-                    result = srError;
+                mails.push_back({ SubjectOf(i + 1, FParts.Count()), from, address, FParts[i], "" });
         }
+        // One wait for all parts, over one connection.
+        for (const bool accepted : smtp.QuickSendAll(mails))
+            if (!accepted)
+                result = srError;
     } catch (...) {
         return srError;
     }
