@@ -43,12 +43,17 @@ public:
     // When set, asked for every tag before its attributes are split: a tag it declines does not
     // reach OnTag. Unset: every tag is reported.
     TTagWantedEvent OnTagWanted;
+    // When not empty, a reported tag lists only the attributes of these lower-case names, the
+    // first of each name: what GetTagParam finds for them stays the same, and a tag of countless
+    // attributes costs nothing to list. Empty: every attribute, up to 65,536 per tag.
+    std::vector<std::string> ParamFilter;
 
     // Scans Text (its lines joined, each followed by CR LF) and fires the events in document
     // order. Raises nothing of its own; exceptions of the handlers pass out.
     void Execute();
     // Scans Document exactly as Execute scans Text after Text.SetText(Document), without building
-    // the line list; Text is left as it is.
+    // the line list or a joined copy (the comment hooks then see the document as given); Text is
+    // left as it is.
     void Execute(std::string_view Document);
     // Called from a handler: no event follows it, and Execute returns once the handler does.
     void Stop() { Stopped = true; }
@@ -71,7 +76,8 @@ protected:
 private:
     struct TScan;
     bool Stopped = false;
-    void Scan(std::string_view Document);
+    // Joined: the document is its lines joined, every line break CR LF, the last line closed.
+    void Scan(std::string_view Document, bool Joined);
 };
 
 // True when the Len(SubStr) characters of Text from the 1-based Index, lower-cased, equal SubStr
