@@ -84,15 +84,6 @@ std::string_view LineValue(const std::string& line)
     return std::string_view(line).substr(line.find('=') + 1);
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool AsciiSameText(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return AsciiLower(x) == AsciiLower(y);
-    });
-}
-
 // A line break inside a key or value would split the line and change the file's structure.
 std::string OneLine(std::string_view text)
 {
@@ -290,7 +281,7 @@ void TStMemIniFile::ClearSections()
 
 void TStMemIniFile::AddSection(std::string name)
 {
-    SectionIndex.try_emplace(AnsiUpperCase(name), Sections.size());
+    SectionIndex.try_emplace(AnsiFoldCase(name), Sections.size());
     Sections.push_back(TSection { std::move(name), {} });
 }
 
@@ -298,12 +289,12 @@ void TStMemIniFile::RebuildIndex()
 {
     SectionIndex.clear();
     for (std::size_t i = 0; i < Sections.size(); ++i)
-        SectionIndex.try_emplace(AnsiUpperCase(Sections[i].Name), i);
+        SectionIndex.try_emplace(AnsiFoldCase(Sections[i].Name), i);
 }
 
 TStMemIniFile::TSection* TStMemIniFile::FindSection(std::string_view section)
 {
-    const auto it = SectionIndex.find(AnsiUpperCase(section));
+    const auto it = SectionIndex.find(AnsiFoldCase(section));
     return it == SectionIndex.end() ? nullptr : &Sections[it->second];
 }
 
@@ -347,7 +338,7 @@ std::string TStMemIniFile::ReadString(
     if (const TSection* found = FindSection(section)) {
         std::string_view name;
         for (const std::string& line : found->Lines)
-            if (LineName(line, name) && AsciiSameText(name, key))
+            if (LineName(line, name) && AnsiSameText(name, key))
                 return Trim(LineValue(line));
     }
     return std::string(fallback);
@@ -440,14 +431,14 @@ void TStMemIniFile::ReadValues(std::string_view section, TStringList& list)
     std::string_view name;
     for (const std::string& line : found->Lines)
         if (LineName(line, name))
-            firstValue.try_emplace(AsciiLowerCase(name), LineValue(line));
+            firstValue.try_emplace(AnsiFoldCase(name), LineValue(line));
     for (const std::string& line : found->Lines) {
         if (!LineName(line, name))
             continue;
         const std::string trimmed = Trim(name);
         if (trimmed.empty())
             continue;
-        const auto it = firstValue.find(AsciiLowerCase(trimmed));
+        const auto it = firstValue.find(AnsiFoldCase(trimmed));
         list.Add(it == firstValue.end() ? std::string() : Trim(it->second));
     }
 }
@@ -461,7 +452,7 @@ void TStMemIniFile::DeleteKey(std::string_view section, std::string_view key)
     const std::string name = Trim(key);
     std::string_view lineName;
     const auto it = std::find_if(found->Lines.begin(), found->Lines.end(),
-        [&](const std::string& l) { return LineName(l, lineName) && AsciiSameText(lineName, name); });
+        [&](const std::string& l) { return LineName(l, lineName) && AnsiSameText(lineName, name); });
     if (it == found->Lines.end())
         return;
     found->Lines.erase(it);
@@ -476,7 +467,7 @@ bool TStMemIniFile::ValueExists(std::string_view section, std::string_view key)
         return false;
     std::string_view name;
     return std::any_of(found->Lines.begin(), found->Lines.end(),
-        [&](const std::string& l) { return LineName(l, name) && AsciiSameText(name, key); });
+        [&](const std::string& l) { return LineName(l, name) && AnsiSameText(name, key); });
 }
 
 std::string TStMemIniFile::SaveText()
@@ -599,7 +590,7 @@ std::string TStIniFile::NextListKey(std::string_view section)
         std::string_view name;
         for (const std::string& line : found->Lines)
             if (LineName(line, name))
-                names.insert(AsciiLowerCase(name));
+                names.insert(AnsiFoldCase(name));
     }
     for (long long i = 0;; ++i)
         if (std::string key = IntToStr(i); !names.contains(key))

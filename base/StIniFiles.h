@@ -48,8 +48,8 @@ public:
     void SetText(std::string_view text);
     bool Loaded() const { return IsLoaded; }
 
-    // Section names match case-insensitively (Windows-1250 aware), key names after ASCII
-    // lower-casing; the first match wins. Values come back trimmed.
+    // Section and key names match by one rule, AnsiFoldCase (Windows-1250 letters fold too); the
+    // first match wins. Values come back trimmed.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {});
     int ReadInteger(std::string_view section, std::string_view key, int fallback);
     // Empty gives fallback, "1" true, anything else false.
@@ -106,7 +106,7 @@ private:
     TStringList RawLines;
     bool IsLoaded = false;
     std::vector<TSection> Sections;
-    // Upper-cased name -> position of the first section of that name.
+    // Folded name -> position of the first section of that name.
     std::unordered_map<std::string, std::size_t> SectionIndex;
 };
 

@@ -74,7 +74,7 @@ TEST(StMemIniFile, ReadStringFindsTheFirstMatchingTrimmedValue)
         { "blank before the equals sign hides the key", "[S]\r\nk =1\r\n", "S", "k", "<default>" },
         { "key case is ignored", "[S]\r\nURL=x\r\n", "S", "url", "x" },
         { "section case is ignored, Czech letters too", "[\xC8\x61s]\r\nA=1\r\n", "\xE8\x61S", "a", "1" },
-        { "key case is ASCII only", "[S]\r\n\xC8=1\r\n", "S", "\xE8", "<default>" },
+        { "key case is ignored, Czech letters too", "[S]\r\n\xC8=1\r\n", "S", "\xE8", "1" },
         { "first section of a name wins", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n", "S", "B", "<default>" },
         { "first line of a name wins", "[S]\r\nA=1\r\na=2\r\n", "S", "A", "1" },
         { "value is trimmed", "[S]\r\nA=  x y \t\r\n", "S", "A", "x y" },
@@ -137,7 +137,6 @@ TEST(StMemIniFile, WritesStoreExactLines)
     TStMemIniFile ini;
     ini.SetText("[S]\r\nURL=old\r\nother=1\r\n\xC8=1\r\n");
     ini.WriteString("S", " url ", "new");
-    // Unlike reads, a write finds its line with Windows-1250 case folding.
     ini.WriteString("S", "\xE8", "2");
     ini.WriteString("S", "empty", "");
     ini.WriteBool("T", "on", true);
@@ -182,14 +181,45 @@ TEST(StMemIniFile, DeleteKeyAndValueExists)
     ini.SetText("[S]\r\nA=1\r\na=2\r\nb =3\r\n\xC8=4\r\n");
     EXPECT_TRUE(ini.ValueExists("s", "A"));
     EXPECT_FALSE(ini.ValueExists("S", "b"));
-    // Key names fold ASCII letters only.
-    EXPECT_FALSE(ini.ValueExists("S", "\xE8"));
+    EXPECT_TRUE(ini.ValueExists("S", "\xE8"));
     ini.DeleteKey("S", "\xE8");
-    EXPECT_TRUE(ini.ValueExists("S", "\xC8"));
+    EXPECT_FALSE(ini.ValueExists("S", "\xC8"));
     ini.DeleteKey("S", " a ");
     EXPECT_EQ(ini.ReadString("S", "a"), "2");
     ini.DeleteKey("S", "a");
     EXPECT_FALSE(ini.ValueExists("S", "a"));
+}
+
+// Reads, writes, deletes and the section lists all match names by the same Windows-1250 rule.
+TEST(StMemIniFile, OneCaseRuleForSectionsAndKeys)
+{
+    struct Row {
+        const char* Name;
+        std::string Capital, Small;
+    };
+    const std::vector<Row> rows = { { "C caron", "\xC8", "\xE8" }, { "S caron", "\x8A", "\x9A" },
+        { "R caron", "\xD8", "\xF8" }, { "Z caron", "\x8E", "\x9E" }, { "U ring", "\xD9", "\xF9" },
+        { "E caron", "\xCC", "\xEC" }, { "D caron", "\xCF", "\xEF" }, { "T caron", "\x8D", "\x9D" },
+        { "N caron", "\xD2", "\xF2" }, { "A acute", "\xC1", "\xE1" } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string upper = "K" + row.Capital, lower = "k" + row.Small;
+        const std::string upperSection = "S" + row.Capital, lowerSection = "s" + row.Small;
+        TStMemIniFile ini;
+        ini.SetText("[" + upperSection + "]\r\n" + upper + "=1\r\n" + lower + "=2\r\n");
+        EXPECT_EQ(ini.ReadString(lowerSection, lower), "1");
+        EXPECT_EQ(ini.ReadString(lowerSection, upper), "1");
+        EXPECT_TRUE(ini.ValueExists(lowerSection, lower));
+        TStringList values;
+        ini.ReadValues(lowerSection, values);
+        EXPECT_EQ(values.Text(), "1\r\n1\r\n");
+        ini.WriteString(lowerSection, lower, "3");
+        EXPECT_EQ(ini.ReadString(upperSection, upper), "3");
+        ini.DeleteKey(lowerSection, upper);
+        ini.DeleteKey(upperSection, lower);
+        EXPECT_FALSE(ini.ValueExists(upperSection, upper));
+        EXPECT_EQ(ini.SaveText(), "[" + upperSection + "]\r\n\r\n");
+    }
 }
 
 TEST(StMemIniFile, ProtectedTextWithoutPasswordNamesNoFile)
