@@ -1,4 +1,5 @@
 #include "base/StIniFiles.h"
+#include "base/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,62 @@ TEST(StMemIniFile, OneCaseRuleForSectionsAndKeys)
         EXPECT_FALSE(ini.ValueExists(upperSection, upper));
         EXPECT_EQ(ini.SaveText(), "[" + upperSection + "]\r\n\r\n");
     }
+}
+
+// Every accepted write reads back the same after a reload; a name that would not is refused and
+// nothing stored changes.
+TEST(StMemIniFile, NamesThatWouldNotReadBackAreRefused)
+{
+    struct Row {
+        const char* Name;
+        std::string Section, Key, Value;
+        bool Refused;
+    };
+    const std::vector<Row> rows = {
+        { "key and value that form a section header", "S", "[X", "Y]", true },
+        { "same, with blanks after the bracket", "S", "[X", "Y] ", true },
+        { "empty section name", "", "A", "1", true },
+        { "key holding an equals sign", "S", "a=b", "1", true },
+        { "section named like the protected header", "StIniFile1.1", "A", "1", true },
+        { "section line starting like the protected header", "StIniFile1.1]x", "A", "1", true },
+        { "key starting with a bracket", "S", "[X", "Y", false },
+        { "header name in other letter case", "stinifile1.1", "A", "1", false },
+        { "section named by a bracket", "]", "A", "1", false },
+        { "value holding an equals sign", "S", "B", "b=c]", false },
+    };
+    const std::string stored = "[S]\r\nA=old\r\n\r\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TStMemIniFile ini;
+        ini.SetText(stored);
+        if (row.Refused) {
+            EXPECT_THROW(ini.WriteString(row.Section, row.Key, row.Value), EStBadName);
+            EXPECT_EQ(ini.SaveText(), stored);
+            continue;
+        }
+        ini.WriteString(row.Section, row.Key, row.Value);
+        ini.WriteString("S", "after", "1");
+        TStMemIniFile reloaded;
+        reloaded.SetText(ini.SaveText());
+        EXPECT_EQ(reloaded.ReadString(row.Section, row.Key), Trim(row.Value));
+        EXPECT_EQ(reloaded.ReadString("S", "A"), "old");
+        EXPECT_EQ(reloaded.ReadString("S", "after"), "1");
+    }
+}
+
+TEST(StMemIniFile, LookupsStayRightAfterDeletesAndSorts)
+{
+    TStMemIniFile ini;
+    ini.SortOnSave = true;
+    ini.SetText("[S]\r\nc=3\r\nb=2\r\na=1\r\n");
+    EXPECT_EQ(ini.ReadString("S", "A"), "1");
+    ini.DeleteKey("S", "c");
+    EXPECT_EQ(ini.ReadString("S", "B"), "2");
+    EXPECT_EQ(ini.SaveText(), "[S]\r\na=1\r\nb=2\r\n\r\n");
+    ini.WriteString("S", "B", "two");
+    ini.WriteString("S", "d", "4");
+    ini.WriteString("S", "D", "four");
+    EXPECT_EQ(ini.SaveText(), "[S]\r\na=1\r\nB=two\r\nD=four\r\n\r\n");
 }
 
 TEST(StMemIniFile, ProtectedTextWithoutPasswordNamesNoFile)
@@ -503,6 +560,19 @@ TEST_F(StIniFile, PasswordProtectsTheFile)
         }
         EXPECT_FALSE(ini.Loaded());
     }
+}
+
+// Text editors often save with a UTF-8 byte-order mark; the first section must not be lost.
+TEST_F(StIniFile, ByteOrderMarkIsSkippedAndKept)
+{
+    WriteAll(File, "\xEF\xBB\xBF[Main]\r\nGateURL=http://x/\r\n[S]\r\nA=1\r\n");
+    TStIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadString("Main", "GateURL"), "http://x/");
+    TStringList names;
+    ini.ReadSection("Main", names);
+    EXPECT_EQ(names.Text(), "GateURL\r\n");
+    ini.WriteString("Main", "Title", "T");
+    EXPECT_EQ(ReadAll(File), "\xEF\xBB\xBF[Main]\r\nGateURL=http://x/\r\nTitle=T\r\n\r\n[S]\r\nA=1\r\n\r\n");
 }
 
 TEST_F(StIniFile, PlainSaveKeepsTheFileMode)
