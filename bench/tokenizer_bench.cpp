@@ -64,6 +64,26 @@ void BM_MillionTinyTags(benchmark::State& state)
 }
 BENCHMARK(BM_MillionTinyTags)->Unit(benchmark::kMillisecond);
 
+// The web form's scan of a 20 MiB page whose only form stands at its end: every tag is looked at,
+// and only form and field tags are split.
+void BM_WebFormScanToTheEnd(benchmark::State& state)
+{
+    std::string page = PortalPage(20 * kMiB);
+    for (std::size_t at = page.find("<form"); at != std::string::npos; at = page.find("<form", at))
+        page.replace(at, 5, "<div ");
+    page += "<form action=/send><input name=a value=1></form>\n";
+    TStWebForm form;
+    for (auto _ : state) {
+        form.Fields.Clear();
+        form.Values.Clear();
+        form.ParseForm(page);
+    }
+    if (form.Fields.Count() != 1)
+        state.SkipWithError("the form was not found");
+    state.SetBytesProcessed(static_cast<long long>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_WebFormScanToTheEnd)->Unit(benchmark::kMillisecond);
+
 // The process's peak resident set in MiB since the last ResetPeakMemory.
 double PeakMemoryMiB()
 {

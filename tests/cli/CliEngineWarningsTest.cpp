@@ -66,4 +66,16 @@ TEST_F(CliEngineWarningsTest, UnwritableResponseFileKeepsTheOutcome)
     EXPECT_NE(run.Err.find("answers.txt"), std::string::npos) << run.Err;
 }
 
+TEST_F(CliEngineWarningsTest, RepeatAboveTwentyIsAnErrorBeforeAnyTransfer)
+{
+    Definitions();
+    WriteFile(Dir.File("defs/b.def"), "[Main]\r\nGateURL=" + Http->Url("/page")
+            + "\r\nRepeat=21\r\n[Messages]\r\nSentOk=sent\r\n[Prefixes]\r\n602=6\r\n");
+    const TCliRun run = Run("send --defs '" + Dir.File("defs") + "' --prefix 602 --number 123456 --message hi");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "error\n");
+    EXPECT_NE(run.Err.find("Repeat 21 is more than 20"), std::string::npos) << run.Err;
+    EXPECT_TRUE(Http->Requests().empty());
+}
+
 } // namespace
