@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstddef>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -39,11 +39,20 @@ struct TRun {
     long PeakKiB = 0;
 };
 
-// Runs the program with its output sent to /dev/null.
-TRun Run(const std::vector<std::string>& Argv)
+// Runs the program with its output sent to /dev/null, under /usr/bin/time, which tells the peak
+// resident set of the program alone (a child's own count would include this process's pages,
+// shared with it until it starts the program).
+TRun Run(const std::vector<std::string>& Command)
 {
+    char report[] = "/tmp/fieldsbench-XXXXXX";
+    const int reportFd = ::mkstemp(report);
+    if (reportFd < 0)
+        std::abort();
+    ::close(reportFd);
+    std::vector<std::string> line { "/usr/bin/time", "-f", "%M", "-o", report };
+    line.insert(line.end(), Command.begin(), Command.end());
     std::vector<char*> argv;
-    for (const std::string& arg : Argv)
+    for (const std::string& arg : line)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -55,11 +64,11 @@ TRun Run(const std::vector<std::string>& Argv)
         std::abort();
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     TRun run;
     run.Time = std::chrono::steady_clock::now() - start;
-    run.PeakKiB = usage.ru_maxrss;
+    std::ifstream(report) >> run.PeakKiB;
+    ::unlink(report);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         run.PeakKiB = -1;
     return run;

@@ -36,4 +36,5 @@ TStHtmlParser::TStHtmlParser()
     };
     CommentStartChars = "<";
     CommentEndChars = "-";
+    SkipTagNames = { "script", "/script" };
 }

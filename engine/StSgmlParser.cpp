@@ -209,6 +209,20 @@ void SplitAttributes(std::string_view text, std::vector<TAttr>& attrs, const cha
     policy.Add(text.substr(start), attrs);
 }
 
+bool Listed(const std::vector<std::string>& names, const std::string& name)
+{
+    for (const std::string& listed : names) {
+        if (listed.size() != name.size())
+            continue;
+        std::size_t i = 0;
+        while (i < name.size() && listed[i] == name[i])
+            ++i;
+        if (i == name.size())
+            return true;
+    }
+    return false;
+}
+
 // Overwrites the scan's own lists in place, keeping their strings' storage.
 void RefillLists(const std::vector<TAttr>& attrs, TStringList& params, TStringList& values)
 {
@@ -334,6 +348,33 @@ void TStSgmlParser::ParseTag(
     }
 }
 
+namespace {
+
+// The pair of a name's first two characters, lower-cased.
+std::size_t NameStart(char first, char second)
+{
+    return static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)])) << 8
+        | static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]);
+}
+
+} // namespace
+
+TStSgmlParser::TNameStarts TStSgmlParser::RelevantNameStarts() const
+{
+    TNameStarts starts;
+    // Only when every tag the scan can act on is named, each name two characters or longer.
+    if (WantedTagNames.empty() || ((OnSkipStart || OnSkipEnd) && SkipTagNames.empty()))
+        return starts;
+    for (const auto* names : { &WantedTagNames, &SkipTagNames })
+        for (const std::string& name : *names) {
+            if (name.size() < 2)
+                return starts;
+            starts.Starts.set(NameStart(name[0], name[1]));
+        }
+    starts.Known = true;
+    return starts;
+}
+
 void TStSgmlParser::Scan(std::string_view s, bool joined)
 {
     TScan scan;
@@ -348,6 +389,7 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
     const bool askEndAnywhere = OnCommentEnd && CommentEndChars.empty();
     const bool everyPosition = askStartAnywhere || askEndAnywhere;
     const TAttrPolicy policy { ParamFilter.empty() ? nullptr : &ParamFilter };
+    const TNameStarts relevant = RelevantNameStarts();
     // The closing line break never starts anything; a document given without one ends with its
     // last character.
     const bool closed = joined || (n > 0 && (s[n - 1] == '\r' || s[n - 1] == '\n'));
@@ -404,17 +446,26 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
                 return;
             const std::size_t length = RawTagLength(s, p);
             const std::string_view tag = TrimView(s.substr(p, length));
+            // A tag whose name cannot be one the scan acts on is passed over unread.
+            if (relevant.Known && !TextMode && tag.size() >= 3 && !IsBlank(tag[1])
+                && !relevant.Starts.test(NameStart(tag[1], tag[2]))) {
+                p += length;
+                t = p;
+                continue;
+            }
             const char* tagReadable = readable;
             // Behind a filter most tags are declined: a plainly written one then has only its name
             // read, and the rest once it is reported.
-            const bool plain = OnTagWanted && PlainTagName(tag, scan.TagName);
+            const bool plain = (OnTagWanted || !WantedTagNames.empty()) && PlainTagName(tag, scan.TagName);
             std::string_view attributes
                 = plain ? std::string_view() : SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined);
             bool startFound = false, endFound = false;
-            if (OnSkipStart)
-                OnSkipStart(*this, scan.TagName, startFound);
-            if (OnSkipEnd)
-                OnSkipEnd(*this, scan.TagName, endFound);
+            if (SkipTagNames.empty() || Listed(SkipTagNames, scan.TagName)) {
+                if (OnSkipStart)
+                    OnSkipStart(*this, scan.TagName, startFound);
+                if (OnSkipEnd)
+                    OnSkipEnd(*this, scan.TagName, endFound);
+            }
             skip = (skip || startFound) && !endFound;
             if (!skip) {
                 if (TextMode) {
@@ -422,7 +473,8 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
                         assign(scan.Tag, tag);
                         OnText(*this, scan.Tag, comment);
                     }
-                } else if (OnTag && (!OnTagWanted || OnTagWanted(*this, scan.TagName))) {
+                } else if (OnTag && (WantedTagNames.empty() || Listed(WantedTagNames, scan.TagName))
+                    && (!OnTagWanted || OnTagWanted(*this, scan.TagName))) {
                     if (plain)
                         attributes = SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined);
                     SplitAttributes(attributes, scan.Attrs, tagReadable, policy);

@@ -2,6 +2,7 @@
 // tags (already split into a name and attribute lists) and the text runs between them.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ public:
     // When set, asked for every tag before its attributes are split: a tag it declines does not
     // reach OnTag. Unset: every tag is reported.
     TTagWantedEvent OnTagWanted;
+    // When not empty, only tags of these lower-case names are asked of OnTagWanted and reported;
+    // every other tag is declined at once.
+    std::vector<std::string> WantedTagNames;
     // When not empty, a reported tag lists only the attributes of these lower-case names, the
     // first of each name: what GetTagParam finds for them stays the same, and a tag of countless
     // attributes costs nothing to list. Empty: every attribute, up to 65,536 per tag.
@@ -72,9 +76,19 @@ protected:
     // each hook only where its text begins with one of them. Empty: at every position.
     std::string CommentStartChars;
     std::string CommentEndChars;
+    // The lower-case tag names for which OnSkipStart and OnSkipEnd can answer "found"; the scan
+    // asks them only for these. Empty: for every tag.
+    std::vector<std::string> SkipTagNames;
 
 private:
     struct TScan;
+    // The first two characters, lower-cased, of every tag name the scan may act on; Known is
+    // false when any name may matter.
+    struct TNameStarts {
+        std::bitset<65536> Starts;
+        bool Known = false;
+    };
+    TNameStarts RelevantNameStarts() const;
     bool Stopped = false;
     // Joined: the document is its lines joined, every line break CR LF, the last line closed.
     void Scan(std::string_view Document, bool Joined);

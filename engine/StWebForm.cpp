@@ -91,6 +91,7 @@ TStWebForm::TStWebForm()
     Parser->OnTagWanted = [this](TStSgmlParser&, const std::string& TagName) {
         return IsFormTag(TagName) || (InForm && FormCounter == FormIndex && IsFieldTag(TagName));
     };
+    Parser->WantedTagNames = { "form", "/form", "input", "textarea", "select" };
     // The attributes the handler reads, and no others: a tag with countless attributes costs
     // nothing to list.
     Parser->ParamFilter = { "method", "action", "type", "name", "value" };

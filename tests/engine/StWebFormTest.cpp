@@ -426,6 +426,18 @@ TEST(WebFormParse, ManyFieldsKeepTheirOrderAndTheFirstOfEachName)
     EXPECT_EQ(form.Values[20000], "1");
 }
 
+TEST(WebFormParse, FormTagsFoundHoweverWrittenAndOnlyThere)
+{
+    TStWebForm form;
+    form.FormURL = "http://host/";
+    form.ParseForm("<div title=\"<form action=/q>\"><fo><fORmx action=/r><script><form action=/s></script>"
+                   "<!-- <form action=/t> -->< FoRm\r\naction=/u METHOD=post\n><i\nnput name=x><INPUT\rname=a>"
+                   "<sel name=b><select\tname=c><Select name=d></form>");
+    EXPECT_EQ(form.ActionURL(), "http://host:80/u");
+    EXPECT_TRUE(form.IsPost());
+    EXPECT_EQ(form.Fields.Text(), "a\r\nd\r\n");
+}
+
 TEST(WebFormParse, NestedFormStartEndsTheCollection)
 {
     TStWebForm form;
