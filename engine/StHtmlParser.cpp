@@ -36,5 +36,7 @@ TStHtmlParser::TStHtmlParser()
     };
     CommentStartChars = "<";
     CommentEndChars = "-";
+    CommentStartText = "<!--";
+    CommentEndText = "-->";
     SkipTagNames = { "script", "/script" };
 }

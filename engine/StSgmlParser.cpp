@@ -415,6 +415,15 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
         }
         return !Stopped;
     };
+    // Whether the document continues at p with the lower-case text, compared lower-cased.
+    auto continues = [&](const std::string& text) {
+        if (n - p < text.size())
+            return text.empty();
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (kLowerTable[static_cast<unsigned char>(s[p + i])] != text[i])
+                return false;
+        return true;
+    };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
     auto advance
         = [&](int len) { p += std::min(len < 1 ? std::size_t { 1 } : static_cast<std::size_t>(len), n - p); };
@@ -428,9 +437,9 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
         if (commentHooks) {
             bool startFound = false, endFound = false;
             int startLen = 0, endLen = 0;
-            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p])))
+            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p]) && continues(CommentStartText)))
                 OnCommentStart(*this, s.substr(p), startFound, startLen);
-            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p])))
+            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p]) && continues(CommentEndText)))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {
                 if (!flush())

@@ -76,6 +76,10 @@ protected:
     // each hook only where its text begins with one of them. Empty: at every position.
     std::string CommentStartChars;
     std::string CommentEndChars;
+    // Lower-case texts every delimiter of the hooks begins with: where the document does not
+    // continue with one (compared lower-cased), the hook is not asked. Empty: no such text.
+    std::string CommentStartText;
+    std::string CommentEndText;
     // The lower-case tag names for which OnSkipStart and OnSkipEnd can answer "found"; the scan
     // asks them only for these. Empty: for every tag.
     std::vector<std::string> SkipTagNames;
