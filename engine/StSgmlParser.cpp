@@ -248,6 +248,16 @@ void RefillLists(const std::vector<TAttr>& attrs, TStringList& params, TStringLi
 std::size_t RawTagLength(std::string_view s, std::size_t from)
 {
     const char* readable = s.data() + s.size();
+#if defined(__SSE2__)
+    // Most tags end within their first sixteen bytes, before any quote.
+    if (readable - (s.data() + from) >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
+        const auto gt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('>'))));
+        const auto quote = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        if (gt != 0 && (quote & ((gt & (~gt + 1)) - 1)) == 0)
+            return static_cast<std::size_t>(__builtin_ctz(gt)) + 1;
+    }
+#endif
     std::uint64_t quoted = 0;
     for (std::size_t chunk = from; chunk < s.size(); chunk += 64) {
         const char* p = s.data() + chunk;
