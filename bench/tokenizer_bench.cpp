@@ -84,6 +84,26 @@ void BM_WebFormScanToTheEnd(benchmark::State& state)
 }
 BENCHMARK(BM_WebFormScanToTheEnd)->Unit(benchmark::kMillisecond);
 
+// One form of many fields, each collected once in page order; the cost must grow with their
+// number, not its square.
+void BM_WebFormManyFields(benchmark::State& state)
+{
+    std::string page = "<form action=/send method=post>";
+    for (long long i = 0; i < state.range(0); ++i)
+        page += "<input type=hidden name=f" + std::to_string(i) + " value=" + std::to_string(i) + ">";
+    page += "</form>";
+    TStWebForm form;
+    for (auto _ : state) {
+        form.Fields.Clear();
+        form.Values.Clear();
+        form.ParseForm(page);
+    }
+    if (form.Fields.Count() != state.range(0))
+        state.SkipWithError("fields were lost");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WebFormManyFields)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 // The process's peak resident set in MiB since the last ResetPeakMemory.
 double PeakMemoryMiB()
 {
