@@ -126,8 +126,8 @@ void TStSmsSender::LookAtChanged() const
             changed.insert(it->second);
     for (const int index : changed)
         LookAt(index, true);
-    for (int i = 0; i < count; ++i)
-        if (Entries[static_cast<std::size_t>(i)].Linked && !changed.count(i))
+    for (const int i : LinkedEntries)
+        if (!changed.count(i))
             LookAt(i, false);
 }
 
@@ -146,6 +146,7 @@ void TStSmsSender::Refresh()
     EntryByPath.clear();
     EntryByName.clear();
     PrefixOwners.clear();
+    LinkedEntries.clear();
     const std::size_t folder = DefsFolder().size();
     for (int i = 0; i < FDefFiles.Count(); ++i) {
         const std::string& file = FDefFiles[i];
@@ -154,6 +155,8 @@ void TStSmsSender::Refresh()
             std::filesystem::is_symlink(file, error) });
         EntryByPath.emplace(file, i);
         EntryByName.emplace(file.substr(folder), i);
+        if (Entries.back().Linked)
+            LinkedEntries.push_back(i);
         LookAt(i, false);
     }
     LoadPrefixes();

@@ -128,6 +128,8 @@ private:
     mutable std::vector<TDefinitionEntry> Entries;
     std::unordered_map<std::string, int> EntryByPath;
     std::unordered_map<std::string, int> EntryByName;
+    // The entries that are symbolic links, looked at by every search.
+    std::vector<int> LinkedEntries;
     // AnsiFoldCase of a prefix -> the entries that list it, in DefFiles order.
     mutable std::unordered_map<std::string, std::set<int>> PrefixOwners;
     mutable std::unique_ptr<TStFolderWatch> Watch;
