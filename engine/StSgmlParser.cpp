@@ -76,8 +76,9 @@ std::string_view SplitName(std::string_view tag, std::string& scratch, std::stri
     text = TrimView(text);
 
     std::size_t split = kSpace.Find(text, 0, readable);
+    // With AnyBreak no line feed is left to split at.
     if (split == text.size())
-        split = text.find('\n');
+        split = anyBreak ? std::string_view::npos : text.find('\n');
     if (split == std::string_view::npos) {
         AssignLower(tagName, text);
         return {};
