@@ -28,7 +28,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(Listener, 64) != 0
+        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(Listener, 64) != 0
             || ::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             std::abort();
         ListenPort = ntohs(address.sin_port);
@@ -55,7 +56,10 @@ public:
     TStaticPageServer(const TStaticPageServer&) = delete;
     TStaticPageServer& operator=(const TStaticPageServer&) = delete;
 
-    std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(ListenPort) + Path; }
+    std::string Url(const std::string& Path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(ListenPort) + Path;
+    }
 
 private:
     void AcceptLoop()

@@ -39,13 +39,16 @@ public:
             std::snprintf(name, sizeof name, "gate%05d.def", i);
             std::ofstream file(Folder / name, std::ios::binary);
             if (i == Count / 2)
-                file << "[Main]\r\nGateURL=" << Server().Url("/sms/index.html")
-                     << "\r\nMaxLength=160\r\n[Messages]\r\nSentOk=byla odesl\xE1na\r\n[Prefixes]\r\n602=6\r\n"
-                        "[PrefixesSubsts]\r\n602=+420602\r\n[Substs]\r\nNormal=0\r\n"
-                        "[Fields]\r\nnumber=<prefix><number>\r\nmessage=<message> (<charleft>) <type>\r\n";
+                file
+                    << "[Main]\r\nGateURL=" << Server().Url("/sms/index.html")
+                    << "\r\nMaxLength=160\r\n[Messages]\r\nSentOk=byla odesl\xE1na\r\n[Prefixes]\r\n602=6\r\n"
+                       "[PrefixesSubsts]\r\n602=+420602\r\n[Substs]\r\nNormal=0\r\n"
+                       "[Fields]\r\nnumber=<prefix><number>\r\nmessage=<message> (<charleft>) <type>\r\n";
             else
-                file << "[Main]\r\nTitle=Gateway " << i << "\r\nGateURL=http://127.0.0.1:1/\r\nMaxLength=160\r\n"
-                     << "[Messages]\r\nSentOk=OK\r\n[Prefixes]\r\n" << 10000 + i << "=6\r\n"
+                file << "[Main]\r\nTitle=Gateway " << i
+                     << "\r\nGateURL=http://127.0.0.1:1/\r\nMaxLength=160\r\n"
+                     << "[Messages]\r\nSentOk=OK\r\n[Prefixes]\r\n"
+                     << 10000 + i << "=6\r\n"
                      << 30000 + i << "=9\r\n[Fields]\r\nmsg=<message>\r\n";
         }
         Sender.DefsDir = Folder.string();
@@ -72,7 +75,11 @@ void BM_SendAmongDefinitions(benchmark::State& state)
         if (folder.Sender.Send() != TStSmsSender::srSent)
             state.SkipWithError("the send failed");
 }
-BENCHMARK(BM_SendAmongDefinitions)->ArgName("definitions")->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendAmongDefinitions)
+    ->ArgName("definitions")
+    ->Arg(10)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Both folders side by side, sends alternating; ratio is the 10,000-definition send's time over
 // the 10-definition one's.

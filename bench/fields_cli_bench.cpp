@@ -30,8 +30,9 @@ std::string FormAtTheEnd()
         page.replace(at, 5, "<div ");
     for (std::size_t at = page.find("</form>"); at != std::string::npos; at = page.find("</form>", at))
         page.replace(at, 7, "</div> ");
-    return page + "<form method=post action=/sms/send.php><input type=hidden name=id value=1>"
-                  "<input name=number><textarea name=message></textarea></form>\n";
+    return page
+        + "<form method=post action=/sms/send.php><input type=hidden name=id value=1>"
+          "<input name=number><textarea name=message></textarea></form>\n";
 }
 
 struct TRun {

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     const char* path = argv[argc - 1];
     // Mapped rather than read: the page is scanned where it lies, as a download buffer would be.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info { };
     if (fd < 0 || ::fstat(fd, &info) != 0) {
         std::cerr << "tokenize-count: cannot read " << path << "\n";
         return 1;

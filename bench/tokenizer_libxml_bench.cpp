@@ -38,7 +38,8 @@ TCounts LibxmlSax(const std::string& page)
 {
     TCounts counts;
     htmlSAXHandler sax {};
-    sax.startElement = [](void* data, const xmlChar*, const xmlChar**) { ++static_cast<TCounts*>(data)->Tags; };
+    sax.startElement
+        = [](void* data, const xmlChar*, const xmlChar**) { ++static_cast<TCounts*>(data)->Tags; };
     sax.endElement = [](void* data, const xmlChar*) { ++static_cast<TCounts*>(data)->Tags; };
     sax.characters = [](void* data, const xmlChar*, int) { ++static_cast<TCounts*>(data)->Texts; };
     htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(page.data(), static_cast<int>(page.size()));

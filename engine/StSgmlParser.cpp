@@ -189,7 +189,8 @@ struct TAttrPolicy {
 
 // Items end at spaces outside double quotes. The text is taken 64 bytes at a time: one bit mask
 // of its quotes and one of its spaces tell where the items end.
-void SplitAttributes(std::string_view text, std::vector<TAttr>& attrs, const char* readable, TAttrPolicy policy = {})
+void SplitAttributes(
+    std::string_view text, std::vector<TAttr>& attrs, const char* readable, TAttrPolicy policy = {})
 {
     attrs.clear();
     std::size_t start = 0;
@@ -254,7 +255,8 @@ std::size_t RawTagLength(std::string_view s, std::size_t from)
     if (readable - (s.data() + from) >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
         const auto gt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('>'))));
-        const auto quote = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        const auto quote
+            = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
         if (gt != 0 && (quote & ((gt & (~gt + 1)) - 1)) == 0)
             return static_cast<std::size_t>(__builtin_ctz(gt)) + 1;
     }
@@ -364,7 +366,9 @@ namespace {
 // The pair of a name's first two characters, lower-cased.
 std::size_t NameStart(char first, char second)
 {
-    return static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)])) << 8
+    return static_cast<std::size_t>(
+               static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)]))
+        << 8
         | static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]);
 }
 
@@ -477,8 +481,9 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             // Behind a filter most tags are declined: a plainly written one then has only its name
             // read, and the rest once it is reported.
             const bool plain = (OnTagWanted || !WantedTagNames.empty()) && PlainTagName(tag, scan.TagName);
-            std::string_view attributes
-                = plain ? std::string_view() : SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined);
+            std::string_view attributes = plain
+                ? std::string_view()
+                : SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined);
             bool startFound = false, endFound = false;
             if (SkipTagNames.empty() || Listed(SkipTagNames, scan.TagName)) {
                 if (OnSkipStart)

@@ -151,8 +151,8 @@ void TStSmsSender::Refresh()
     for (int i = 0; i < FDefFiles.Count(); ++i) {
         const std::string& file = FDefFiles[i];
         std::error_code error;
-        Entries.push_back({ std::make_shared<TStDefinitionFile>(file), {}, {},
-            std::filesystem::is_symlink(file, error) });
+        Entries.push_back(
+            { std::make_shared<TStDefinitionFile>(file), {}, {}, std::filesystem::is_symlink(file, error) });
         EntryByPath.emplace(file, i);
         EntryByName.emplace(file.substr(folder), i);
         if (Entries.back().Linked)
@@ -257,8 +257,10 @@ int TStSmsSender::SendWeb()
     const std::shared_ptr<TStDefinitionFile> definition
         = entry ? entry->File : std::make_shared<TStDefinitionFile>(std::string());
     // Lengths beyond any gateway's are cut to that range before they are counted with.
-    const int maxLength = std::clamp(definition->ReadInteger("Main", "MaxLength", 0), 0, kMaxDefinitionLength);
-    const int partLength = std::clamp(definition->ReadInteger("Main", "MessageLength", 0), 0, kMaxDefinitionLength);
+    const int maxLength
+        = std::clamp(definition->ReadInteger("Main", "MaxLength", 0), 0, kMaxDefinitionLength);
+    const int partLength
+        = std::clamp(definition->ReadInteger("Main", "MessageLength", 0), 0, kMaxDefinitionLength);
     const std::string sentOk = definition->ReadString("Messages", "SentOk", "");
     const std::string timeoutText = definition->ReadString("Messages", "Timeout", "");
     TStringList successes;

@@ -25,7 +25,8 @@ std::string WithoutQuery(const std::string& URL) { return URL.substr(0, URL.find
 bool HasScheme(std::string_view Reference)
 {
     const std::size_t colon = Reference.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(Reference[0])))
+    if (colon == std::string_view::npos || colon == 0
+        || !std::isalpha(static_cast<unsigned char>(Reference[0])))
         return false;
     for (std::size_t i = 1; i < colon; ++i) {
         const unsigned char c = static_cast<unsigned char>(Reference[i]);
@@ -257,8 +258,8 @@ std::string TStWebForm::ResolveAction(const std::string& Action) const
         int port = 80;
         // The port is always written; a page reached over https keeps its scheme.
         SplitURL(base, host, path, port, scheme);
-        return scheme + "://" + host + ":" + IntToStr(port) + RemoveDotSegments(Action.substr(0, referenceEnd))
-            + rest;
+        return scheme + "://" + host + ":" + IntToStr(port)
+            + RemoveDotSegments(Action.substr(0, referenceEnd)) + rest;
     }
     const std::size_t queryStart = std::min(base.find('?', authorityEnd), base.size());
     const std::string basePath = base.substr(authorityEnd, queryStart - authorityEnd);

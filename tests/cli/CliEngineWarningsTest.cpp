@@ -23,10 +23,11 @@ protected:
     // Arguments are single-quoted for the shell; none of them holds a quote.
     TCliRun Run(const std::string& Arguments)
     {
-        const std::string command = std::string("'") + FORMSMITH_DIST_DIR + "/formsmith-cli' " + Arguments + " >'"
-            + Dir.File("out") + "' 2>'" + Dir.File("err") + "' </dev/null";
+        const std::string command = std::string("'") + FORMSMITH_DIST_DIR + "/formsmith-cli' " + Arguments
+            + " >'" + Dir.File("out") + "' 2>'" + Dir.File("err") + "' </dev/null";
         const int status = std::system(command.c_str());
-        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Dir.File("out")), ReadFile(Dir.File("err")) };
+        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Dir.File("out")),
+            ReadFile(Dir.File("err")) };
     }
 
     void Definitions()
@@ -36,7 +37,8 @@ protected:
             Route("POST", "/send", "sent") });
         WriteFile(Dir.File("defs/a.def"), std::string(ProtectedHeader) + "00FF\r\n");
         WriteFile(Dir.File("defs/b.def"),
-            "[Main]\r\nGateURL=" + Http->Url("/page") + "\r\n[Messages]\r\nSentOk=sent\r\n[Prefixes]\r\n602=6\r\n");
+            "[Main]\r\nGateURL=" + Http->Url("/page")
+                + "\r\n[Messages]\r\nSentOk=sent\r\n[Prefixes]\r\n602=6\r\n");
     }
 
     TTempDir Dir;
@@ -48,7 +50,8 @@ TEST_F(CliEngineWarningsTest, ProtectedDefinitionSkippedWithItsReason)
     TCliRun run = Run("prefixes --defs '" + Dir.File("defs") + "'");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, "602\t6\t" + Dir.File("defs/b.def") + "\n");
-    EXPECT_NE(run.Err.find(Dir.File("defs/a.def") + " is skipped: Bad password!"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(Dir.File("defs/a.def") + " is skipped: Bad password!"), std::string::npos)
+        << run.Err;
 
     run = Run("send --defs '" + Dir.File("defs") + "' --prefix 602 --number 123456 --message hi");
     EXPECT_EQ(run.Status, 0);
@@ -69,9 +72,11 @@ TEST_F(CliEngineWarningsTest, UnwritableResponseFileKeepsTheOutcome)
 TEST_F(CliEngineWarningsTest, RepeatAboveTwentyIsAnErrorBeforeAnyTransfer)
 {
     Definitions();
-    WriteFile(Dir.File("defs/b.def"), "[Main]\r\nGateURL=" + Http->Url("/page")
+    WriteFile(Dir.File("defs/b.def"),
+        "[Main]\r\nGateURL=" + Http->Url("/page")
             + "\r\nRepeat=21\r\n[Messages]\r\nSentOk=sent\r\n[Prefixes]\r\n602=6\r\n");
-    const TCliRun run = Run("send --defs '" + Dir.File("defs") + "' --prefix 602 --number 123456 --message hi");
+    const TCliRun run
+        = Run("send --defs '" + Dir.File("defs") + "' --prefix 602 --number 123456 --message hi");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "error\n");
     EXPECT_NE(run.Err.find("Repeat 21 is more than 20"), std::string::npos) << run.Err;

@@ -110,8 +110,10 @@ const TScanCase kScanCases[] = {
     { "TextModeInComment", TKind::Html, true, "<!--<b>-->", { "X|<b>|1" } },
     { "LoneLineBreaksReadAsJoined", TKind::Html, false, "a\rb\n\rc<i\rx=1\ny=2>d\r",
         { "X|a\r\nb\r\n\r\nc|0", "T|<i\r\nx=1\r\ny=2>|i|x=1;y=2|0", "X|d|0" } },
-    { "TextModeTagAcrossLoneBreak", TKind::Html, true, "<b\nc>x\r\n\ry", { "X|<b\r\nc>|0", "X|x\r\n\r\ny|0" } },
-    { "CommentAcrossLoneBreak", TKind::Html, false, "<!--a\nb-->\n<p\n>", { "X|a\r\nb|1", "T|<p\r\n>|p||0" } },
+    { "TextModeTagAcrossLoneBreak", TKind::Html, true, "<b\nc>x\r\n\ry",
+        { "X|<b\r\nc>|0", "X|x\r\n\r\ny|0" } },
+    { "CommentAcrossLoneBreak", TKind::Html, false, "<!--a\nb-->\n<p\n>",
+        { "X|a\r\nb|1", "T|<p\r\n>|p||0" } },
     { "LastCharacterWithoutLineBreak", TKind::Html, false, "x\n<", { "X|x|0", "T|<|||0" } },
     { "EngineKnowsNoComments", TKind::Xml, false, "<!-- a -->b", { "T|<!-- a -->|!--|a=;--=|0", "X|b|0" } },
     { "EngineKnowsNoScript", TKind::Xml, false, "<script><p></script>",
@@ -219,8 +221,8 @@ TEST(SgmlParserTest, ParamFilterListsTheFirstOfEachWantedName)
 {
     TStHtmlParser parser;
     std::vector<std::string> events;
-    parser.OnTag = [&](TStSgmlParser&, const std::string&, const std::string& TagName, const TStringList& Params,
-                       const TStringList& Values, bool) {
+    parser.OnTag = [&](TStSgmlParser&, const std::string&, const std::string& TagName,
+                       const TStringList& Params, const TStringList& Values, bool) {
         std::string attrs;
         for (int i = 0; i < Params.Count(); ++i)
             attrs += (i ? ";" : "") + Params[i] + "=" + Values[i];

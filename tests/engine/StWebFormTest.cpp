@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFormSubmitTest,
             .Page = "<form action=/act method=post><input name=\"a#b\" value=1><input name=\"c&d=e+f\tg\" "
                     "value=2></form>",
             .Answers = { Route("POST", "/act", "ok") },
-            .Expected = { { "GET", "/sms/index.html?x=1", "" }, { "POST", "/act", "a%23b=1&c%26d%3De%2Bf%09g=2\r\n" } },
+            .Expected
+            = { { "GET", "/sms/index.html?x=1", "" }, { "POST", "/act", "a%23b=1&c%26d%3De%2Bf%09g=2\r\n" } },
             .Result = "ok" },
         TSubmitCase { .Name = "FragmentOfTheActionDroppedBeforeTheQuery",
             .Page = "<form action=\"/act#part\"><input name=a value=1></form>",
@@ -374,19 +375,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFormActionTest,
             "http://host:81/send.php", false },
         TActionCase { "SlashInQueryDoesNotShiftTheBase", "http://host/sms/index.html?back=/a/b",
             "<form action=send.php>", "http://host/sms/send.php", false },
-        TActionCase { "FragmentOfThePageIgnored", "http://host/sms/index.html#top/x", "<form action=send.php>",
-            "http://host/sms/send.php", false },
+        TActionCase { "FragmentOfThePageIgnored", "http://host/sms/index.html#top/x",
+            "<form action=send.php>", "http://host/sms/send.php", false },
         TActionCase { "DotSegments", "http://host/a/b/c.html", "<form action=\"../d/./e.php?x=../y\">",
             "http://host/a/d/e.php?x=../y", false },
-        TActionCase { "DotSegmentsAboveTheRoot", "http://host/a/", "<form action=/../../x>", "http://host:80/x",
-            false },
-        TActionCase { "QueryOnly", "http://host/a/b.php?old=1", "<form action=?new=2>", "http://host/a/b.php?new=2",
-            false },
+        TActionCase { "DotSegmentsAboveTheRoot", "http://host/a/", "<form action=/../../x>",
+            "http://host:80/x", false },
+        TActionCase { "QueryOnly", "http://host/a/b.php?old=1", "<form action=?new=2>",
+            "http://host/a/b.php?new=2", false },
         TActionCase { "FragmentOnly", "http://host/a/b.php?old=1#top", "<form action=#f>",
             "http://host/a/b.php?old=1#f", false },
-        TActionCase { "NetworkPath", "https://host/a/", "<form action=//other:8/x>", "https://other:8/x", false },
-        TActionCase { "OtherSchemeUnchanged", "http://host/a/", "<form action=javascript:go()>", "javascript:go()",
-            false },
+        TActionCase {
+            "NetworkPath", "https://host/a/", "<form action=//other:8/x>", "https://other:8/x", false },
+        TActionCase { "OtherSchemeUnchanged", "http://host/a/", "<form action=javascript:go()>",
+            "javascript:go()", false },
         TActionCase { "MissingStaysEmpty", "http://host/", "<form method=get>", "", false },
         TActionCase {
             "OtherMethodIsGet", "http://host/", "<form action=/x method=put>", "http://host:80/x", false }),
@@ -409,7 +411,8 @@ TEST(WebFormParse, ManyFieldsKeepTheirOrderAndTheFirstOfEachName)
     std::string expected = "F0\r\n";
     for (int i = 0; i < 20000; ++i) {
         const std::string name = "f" + std::to_string(i * 7919 % 20000);
-        page += "<input name=" + name + " value=" + std::to_string(i) + "><input name=" + AnsiUpperCase(name) + ">";
+        page += "<input name=" + name + " value=" + std::to_string(i) + "><input name=" + AnsiUpperCase(name)
+            + ">";
         if (name != "f0")
             expected += name + "\r\n";
     }
@@ -430,9 +433,10 @@ TEST(WebFormParse, FormTagsFoundHoweverWrittenAndOnlyThere)
 {
     TStWebForm form;
     form.FormURL = "http://host/";
-    form.ParseForm("<div title=\"<form action=/q>\"><fo><fORmx action=/r><script><form action=/s></script>"
-                   "<!-- <form action=/t> -->< FoRm\r\naction=/u METHOD=post\n><i\nnput name=x><INPUT\rname=a>"
-                   "<sel name=b><select\tname=c><Select name=d></form>");
+    form.ParseForm(
+        "<div title=\"<form action=/q>\"><fo><fORmx action=/r><script><form action=/s></script>"
+        "<!-- <form action=/t> -->< FoRm\r\naction=/u METHOD=post\n><i\nnput name=x><INPUT\rname=a>"
+        "<sel name=b><select\tname=c><Select name=d></form>");
     EXPECT_EQ(form.ActionURL(), "http://host:80/u");
     EXPECT_TRUE(form.IsPost());
     EXPECT_EQ(form.Fields.Text(), "a\r\nd\r\n");
