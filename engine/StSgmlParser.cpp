@@ -50,12 +50,15 @@ void AssignLower(std::string& target, std::string_view text)
 // tag spans lines, into Scratch, which holds it with each CR LF turned into a space. A tag cut
 // from a document whose lines are not joined yet (AnyBreak) has every line break, CR LF, CR or
 // LF, turned into a space, as joining and then splitting would. Readable comes in as the end of
-// the tag's buffer and goes out as that of the attribute text's.
+// the tag's buffer and goes out as that of the attribute text's. FirstBreak, when given, receives
+// the position of the tag's first line break (with AnyBreak) or CR, or the tag's length.
 std::string_view SplitName(std::string_view tag, std::string& scratch, std::string& tagName,
-    const char*& readable, bool anyBreak = false)
+    const char*& readable, bool anyBreak = false, std::size_t* firstBreak = nullptr)
 {
     std::string_view text = tag;
     const std::size_t cr = (anyBreak ? kLineBreak : kCarriageReturn).Find(tag, 0, readable);
+    if (firstBreak)
+        *firstBreak = cr;
     if (cr < tag.size()) {
         scratch.assign(tag.substr(0, cr));
         for (std::size_t i = cr; i < tag.size(); ++i) {
@@ -481,9 +484,11 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             // Behind a filter most tags are declined: a plainly written one then has only its name
             // read, and the rest once it is reported.
             const bool plain = (OnTagWanted || !WantedTagNames.empty()) && PlainTagName(tag, scan.TagName);
+            // Where the tag's first line break stands, once SplitName has looked.
+            std::size_t tagBreak = 0;
             std::string_view attributes = plain
                 ? std::string_view()
-                : SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined);
+                : SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined, &tagBreak);
             bool startFound = false, endFound = false;
             if (SkipTagNames.empty() || Listed(SkipTagNames, scan.TagName)) {
                 if (OnSkipStart)
@@ -501,10 +506,14 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
                 } else if (OnTag && (WantedTagNames.empty() || Listed(WantedTagNames, scan.TagName))
                     && (!OnTagWanted || OnTagWanted(*this, scan.TagName))) {
                     if (plain)
-                        attributes = SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined);
+                        attributes
+                            = SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined, &tagBreak);
                     SplitAttributes(attributes, scan.Attrs, tagReadable, policy);
                     RefillLists(scan.Attrs, scan.Params, scan.Values);
-                    assign(scan.Tag, tag);
+                    if (tagBreak == tag.size())
+                        scan.Tag.assign(tag);
+                    else
+                        assign(scan.Tag, tag);
                     OnTag(*this, scan.Tag, scan.TagName, scan.Params, scan.Values, comment);
                 }
                 if (Stopped)
