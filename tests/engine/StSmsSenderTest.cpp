@@ -386,6 +386,22 @@ TEST_F(SmsSenderTest, EveryKindOfEditIsSeenAtTheNextLookup)
     EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("0.def"));
 }
 
+TEST_F(SmsSenderTest, FolderMovedAwayAndBackIsLookedAtFileByFile)
+{
+    // Moving the folder ends its watch; from then on every search looks at every file.
+    Serve(StandardPage, "sent");
+    Definitions({ { "a.def", Basic } });
+    EXPECT_EQ(Sender.FindDefinition("700"), Dir.File("a.def"));
+    std::filesystem::rename(Dir.Path(), Dir.Path() + ".moved");
+    EXPECT_EQ(Sender.FindDefinition("700"), "");
+    std::filesystem::rename(Dir.Path() + ".moved", Dir.Path());
+    EXPECT_EQ(Sender.FindDefinition("700"), Dir.File("a.def"));
+    WriteFile(
+        Dir.File("a.def"), ReplaceAll(ReplaceAll(Basic, "{url}", Http->Url("/page")), "700=0", "7010=0"));
+    EXPECT_EQ(Sender.FindDefinition("700"), "");
+    EXPECT_EQ(Sender.FindDefinition("7010"), Dir.File("a.def"));
+}
+
 TEST_F(SmsSenderTest, DefinitionBehindALinkIsLookedAtEveryTime)
 {
     Serve(StandardPage, "sent");
