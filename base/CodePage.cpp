@@ -115,6 +115,8 @@ std::string AnsiLowerCase(std::string_view text)
     return out;
 }
 
+std::string AnsiFoldCase(std::string_view text) { return AnsiUpperCase(text); }
+
 std::string AsciiLowerCase(std::string_view text)
 {
     std::string out(text);

@@ -11,6 +11,11 @@ char AnsiLowerChar(char c);
 std::string AnsiUpperCase(std::string_view text);
 std::string AnsiLowerCase(std::string_view text);
 
+// The form a name is filed under wherever names match without regard to case (the settings
+// store's sections and keys, form field names): two texts fold to the same bytes exactly when
+// AnsiSameText calls them equal. Windows-1250 letters fold too, "Č" and "č" alike.
+std::string AnsiFoldCase(std::string_view text);
+
 // Lower-cases "A"–"Z" only; accented letters stay as they are.
 std::string AsciiLowerCase(std::string_view text);
 

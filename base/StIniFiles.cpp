@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
@@ -84,13 +84,26 @@ std::string_view LineValue(const std::string& line)
     return std::string_view(line).substr(line.find('=') + 1);
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// A trimmed line that opens a section: "[", at least one character, "]".
+bool IsSectionLine(std::string_view line) { return line.size() > 2 && line.front() == '[' && line.back() == ']'; }
 
-bool AsciiSameText(std::string_view a, std::string_view b)
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+void CheckSectionName(std::string_view name)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return AsciiLower(x) == AsciiLower(y);
-    });
+    if (name.empty())
+        throw EStBadName("A section name cannot be empty");
+    if (("[" + std::string(name) + "]").starts_with(ProtectedHeader))
+        throw EStBadName("Section name " + Quoted(name) + " would read back as the protected-file header");
+}
+
+void CheckKeyName(std::string_view section, std::string_view name, std::string_view line)
+{
+    if (name.find('=') != std::string_view::npos)
+        throw EStBadName("Key name " + Quoted(name) + " in section " + Quoted(section) + " holds \"=\"");
+    if (IsSectionLine(Trim(line)))
+        throw EStBadName("Key " + Quoted(name) + " in section " + Quoted(section)
+            + " with this value would read back as a section header");
 }
 
 // A line break inside a key or value would split the line and change the file's structure.
@@ -282,6 +295,40 @@ void TStMemIniFile::EnsureLoaded()
 
 void TStMemIniFile::Changed() { }
 
+std::size_t TStMemIniFile::TSection::Find(std::string_view key)
+{
+    if (!Indexed) {
+        KeyIndex.clear();
+        std::string_view name;
+        for (std::size_t i = 0; i < Lines.size(); ++i)
+            if (LineName(Lines[i], name))
+                KeyIndex.try_emplace(AnsiFoldCase(name), i);
+        Indexed = true;
+    }
+    const auto it = KeyIndex.find(AnsiFoldCase(key));
+    return it == KeyIndex.end() ? std::string::npos : it->second;
+}
+
+void TStMemIniFile::TSection::Append(std::string line)
+{
+    std::string_view name;
+    if (Indexed && LineName(line, name))
+        KeyIndex.try_emplace(AnsiFoldCase(name), Lines.size());
+    Lines.push_back(std::move(line));
+}
+
+void TStMemIniFile::TSection::Erase(std::size_t position)
+{
+    Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(position));
+    LinesMoved();
+}
+
+void TStMemIniFile::TSection::LinesMoved()
+{
+    Indexed = false;
+    KeyIndex.clear();
+}
+
 void TStMemIniFile::ClearSections()
 {
     Sections.clear();
@@ -290,20 +337,20 @@ void TStMemIniFile::ClearSections()
 
 void TStMemIniFile::AddSection(std::string name)
 {
-    SectionIndex.try_emplace(AnsiUpperCase(name), Sections.size());
-    Sections.push_back(TSection { std::move(name), {} });
+    SectionIndex.try_emplace(AnsiFoldCase(name), Sections.size());
+    Sections.emplace_back().Name = std::move(name);
 }
 
 void TStMemIniFile::RebuildIndex()
 {
     SectionIndex.clear();
     for (std::size_t i = 0; i < Sections.size(); ++i)
-        SectionIndex.try_emplace(AnsiUpperCase(Sections[i].Name), i);
+        SectionIndex.try_emplace(AnsiFoldCase(Sections[i].Name), i);
 }
 
 TStMemIniFile::TSection* TStMemIniFile::FindSection(std::string_view section)
 {
-    const auto it = SectionIndex.find(AnsiUpperCase(section));
+    const auto it = SectionIndex.find(AnsiFoldCase(section));
     return it == SectionIndex.end() ? nullptr : &Sections[it->second];
 }
 
@@ -312,15 +359,21 @@ void TStMemIniFile::Parse()
     ClearSections();
     IsLoaded = false;
 
-    const bool hasHeader = !RawLines.Empty() && RawLines[0].starts_with(ProtectedHeader);
+    // A byte-order mark, as text editors put it in front, would hide the first section.
+    std::string_view first = RawLines.Empty() ? std::string_view() : std::string_view(RawLines[0]);
+    ByteOrderMark = first.starts_with(kByteOrderMark);
+    if (ByteOrderMark)
+        first.remove_prefix(kByteOrderMark.size());
+    const bool hasHeader = first.starts_with(ProtectedHeader);
     TStringList opened;
     const TStringList* lines = &RawLines;
     if (hasHeader) {
         if (Password.empty())
             throw EStBadPassword(ErrorFileName);
         const std::string text = Trim(RawLines.Text());
-        const std::string plain
-            = ScrambleText(std::string_view(text).substr(ProtectedHeader.size()), Password, false, true);
+        const std::string plain = ScrambleText(
+            std::string_view(text).substr((ByteOrderMark ? kByteOrderMark.size() : 0) + ProtectedHeader.size()),
+            Password, false, true);
         if (!plain.starts_with(PasswordCheck))
             throw EStBadPassword(ErrorFileName);
         opened.SetText(std::string_view(plain).substr(PasswordCheck.size()));
@@ -328,13 +381,13 @@ void TStMemIniFile::Parse()
     }
 
     TSection* current = nullptr;
-    for (const std::string& raw : *lines) {
-        std::string line = Trim(raw);
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+    for (int i = 0; i < lines->Count(); ++i) {
+        std::string line = Trim(i == 0 && !hasHeader ? first : std::string_view((*lines)[i]));
+        if (IsSectionLine(line)) {
             AddSection(line.substr(1, line.size() - 2));
             current = &Sections.back();
         } else if (current != nullptr) {
-            current->Lines.push_back(std::move(line));
+            current->Append(std::move(line));
         }
     }
     IsLoaded = true;
@@ -344,12 +397,9 @@ std::string TStMemIniFile::ReadString(
     std::string_view section, std::string_view key, std::string_view fallback)
 {
     EnsureLoaded();
-    if (const TSection* found = FindSection(section)) {
-        std::string_view name;
-        for (const std::string& line : found->Lines)
-            if (LineName(line, name) && AsciiSameText(name, key))
-                return Trim(LineValue(line));
-    }
+    if (TSection* found = FindSection(section))
+        if (const std::size_t at = found->Find(key); at != std::string::npos)
+            return Trim(LineValue(found->Lines[at]));
     return std::string(fallback);
 }
 
@@ -378,23 +428,22 @@ double TStMemIniFile::ReadFloat(std::string_view section, std::string_view key, 
 
 void TStMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    EnsureLoaded();
     const std::string name = OneLine(Trim(key));
     const std::string sectionName = OneLine(section);
+    std::string line = name + "=" + (value.empty() ? std::string(" ") : OneLine(value));
+    CheckSectionName(sectionName);
+    CheckKeyName(sectionName, name, line);
+
+    EnsureLoaded();
     TSection* found = FindSection(sectionName);
     if (found == nullptr) {
         AddSection(sectionName);
         found = &Sections.back();
     }
-    std::string line = name + "=" + (value.empty() ? std::string(" ") : OneLine(value));
-
-    std::string_view lineName;
-    const auto existing = std::find_if(found->Lines.begin(), found->Lines.end(),
-        [&](const std::string& l) { return LineName(l, lineName) && AnsiSameText(lineName, name); });
-    if (existing != found->Lines.end())
-        *existing = std::move(line);
+    if (const std::size_t at = found->Find(name); at != std::string::npos)
+        found->Lines[at] = std::move(line);
     else
-        found->Lines.push_back(std::move(line));
+        found->Append(std::move(line));
     Changed();
 }
 
@@ -432,23 +481,18 @@ void TStMemIniFile::ReadValues(std::string_view section, TStringList& list)
 {
     EnsureLoaded();
     list.Clear();
-    const TSection* found = FindSection(section);
+    TSection* found = FindSection(section);
     if (found == nullptr)
         return;
-    // One pass instead of a ReadString per name: the first line of every name, as a read finds it.
-    std::unordered_map<std::string, std::string_view> firstValue;
     std::string_view name;
-    for (const std::string& line : found->Lines)
-        if (LineName(line, name))
-            firstValue.try_emplace(AsciiLowerCase(name), LineValue(line));
     for (const std::string& line : found->Lines) {
         if (!LineName(line, name))
             continue;
         const std::string trimmed = Trim(name);
         if (trimmed.empty())
             continue;
-        const auto it = firstValue.find(AsciiLowerCase(trimmed));
-        list.Add(it == firstValue.end() ? std::string() : Trim(it->second));
+        const std::size_t at = found->Find(trimmed);
+        list.Add(at == std::string::npos ? std::string() : Trim(LineValue(found->Lines[at])));
     }
 }
 
@@ -458,25 +502,18 @@ void TStMemIniFile::DeleteKey(std::string_view section, std::string_view key)
     TSection* found = FindSection(section);
     if (found == nullptr)
         return;
-    const std::string name = Trim(key);
-    std::string_view lineName;
-    const auto it = std::find_if(found->Lines.begin(), found->Lines.end(),
-        [&](const std::string& l) { return LineName(l, lineName) && AsciiSameText(lineName, name); });
-    if (it == found->Lines.end())
+    const std::size_t at = found->Find(Trim(key));
+    if (at == std::string::npos)
         return;
-    found->Lines.erase(it);
+    found->Erase(at);
     Changed();
 }
 
 bool TStMemIniFile::ValueExists(std::string_view section, std::string_view key)
 {
     EnsureLoaded();
-    const TSection* found = FindSection(section);
-    if (found == nullptr)
-        return false;
-    std::string_view name;
-    return std::any_of(found->Lines.begin(), found->Lines.end(),
-        [&](const std::string& l) { return LineName(l, name) && AsciiSameText(name, key); });
+    TSection* found = FindSection(section);
+    return found != nullptr && found->Find(key) != std::string::npos;
 }
 
 std::string TStMemIniFile::SaveText()
@@ -489,10 +526,12 @@ std::string TStMemIniFile::SaveText()
         RebuildIndex();
     }
 
-    std::string text;
+    std::string text(ByteOrderMark && Password.empty() ? kByteOrderMark : std::string_view());
     for (TSection& section : Sections) {
-        if (SortOnSave && !std::is_sorted(section.Lines.begin(), section.Lines.end(), LessText))
+        if (SortOnSave && !std::is_sorted(section.Lines.begin(), section.Lines.end(), LessText)) {
             std::stable_sort(section.Lines.begin(), section.Lines.end(), LessText);
+            section.LinesMoved();
+        }
         text += '[';
         text += section.Name;
         text += ']';
@@ -594,14 +633,8 @@ void TStIniFile::AddListValue(std::string_view section, std::string_view value)
 std::string TStIniFile::NextListKey(std::string_view section)
 {
     EnsureLoaded();
-    std::unordered_set<std::string> names;
-    if (const TSection* found = FindSection(section)) {
-        std::string_view name;
-        for (const std::string& line : found->Lines)
-            if (LineName(line, name))
-                names.insert(AsciiLowerCase(name));
-    }
+    TSection* found = FindSection(section);
     for (long long i = 0;; ++i)
-        if (std::string key = IntToStr(i); !names.contains(key))
+        if (std::string key = IntToStr(i); found == nullptr || found->Find(key) == std::string::npos)
             return key;
 }

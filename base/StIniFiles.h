@@ -19,6 +19,13 @@ public:
     explicit EStBadPassword(const std::string& fileName);
 };
 
+// A section or key name that would not read back as written: refused by the writes, which then
+// change nothing.
+class EStBadName : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 // Put in front of a protected text before scrambling, so a wrong password is recognised.
 inline constexpr std::string_view PasswordCheck = "FsIn1";
 
@@ -48,8 +55,8 @@ public:
     void SetText(std::string_view text);
     bool Loaded() const { return IsLoaded; }
 
-    // Section names match case-insensitively (Windows-1250 aware), key names after ASCII
-    // lower-casing; the first match wins. Values come back trimmed.
+    // Section and key names match by one rule, AnsiFoldCase (Windows-1250 letters fold too); the
+    // first match wins. Values come back trimmed.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {});
     int ReadInteger(std::string_view section, std::string_view key, int fallback);
     // Empty gives fallback, "1" true, anything else false.
@@ -61,6 +68,9 @@ public:
     // The key is trimmed and the first line of that name (case-insensitive, Windows-1250 aware)
     // is replaced, else a line is appended. An empty value is stored as a single space, so the
     // key stays and reads back empty. Line breaks in names and values become spaces.
+    // Throws EStBadName, changing nothing, for names a reload would read otherwise: an empty
+    // section name, a section line that starts like the protected header, a key holding "=", and
+    // a key starting with "[" whose line would end in "]" (it would read back as a section).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, long long value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -93,7 +103,21 @@ protected:
 
     struct TSection {
         std::string Name;
+        // Each line trimmed; a name is the text before its first "=".
         std::vector<std::string> Lines;
+
+        // Position of the first line named like key (AnsiFoldCase), or npos.
+        std::size_t Find(std::string_view key);
+        void Append(std::string line);
+        void Erase(std::size_t position);
+        // To be called after Lines were reordered.
+        void LinesMoved();
+
+    private:
+        // Folded name -> position of the first line of that name; built by the first Find, so
+        // that a parse costs nothing extra and every later lookup is direct.
+        std::unordered_map<std::string, std::size_t> KeyIndex;
+        bool Indexed = false;
     };
     TSection* FindSection(std::string_view section);
 
@@ -105,8 +129,10 @@ private:
     std::string ErrorFileName;
     TStringList RawLines;
     bool IsLoaded = false;
+    // The text began with a UTF-8 byte-order mark: it is skipped when parsing and written back.
+    bool ByteOrderMark = false;
     std::vector<TSection> Sections;
-    // Upper-cased name -> position of the first section of that name.
+    // Folded name -> position of the first section of that name.
     std::unordered_map<std::string, std::size_t> SectionIndex;
 };
 

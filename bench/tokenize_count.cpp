@@ -1,11 +1,14 @@
 // Counts what the HTML tokenizer reports for one file: "tags=N texts=M". With --peak-memory the
 // process's peak resident size follows on a second line.
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/StHtmlParser.h"
 
@@ -32,19 +35,21 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* path = argv[argc - 1];
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Mapped rather than read: the page is scanned where it lies, as a download buffer would be.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info { };
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
         std::cerr << "tokenize-count: cannot read " << path << "\n";
         return 1;
     }
-    file.seekg(0, std::ios::end);
-    std::string page(static_cast<std::size_t>(file.tellg()), '\0');
-    file.seekg(0);
-    file.read(page.data(), static_cast<std::streamsize>(page.size()));
-    if (!file) {
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    void* mapped = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    ::close(fd);
+    if (mapped == MAP_FAILED) {
         std::cerr << "tokenize-count: cannot read " << path << "\n";
         return 1;
     }
+    const std::string_view page(static_cast<const char*>(mapped), size);
 
     long long tags = 0, texts = 0;
     TStHtmlParser parser;

@@ -42,6 +42,14 @@ std::string OneLine(const std::string& Text)
     return Trim(line);
 }
 
+// The engine's warnings (a definition skipped, an answer not recorded) go to stderr.
+void WarnTo(TStWebFormDef& Sender, std::ostream& Err)
+{
+    Sender.OnWarning = [&Err](const TStWebFormDef&, const std::string& Message) {
+        Err << "formsmith-cli: " << OneLine(Cp1250ToUtf8(Message)) << "\n";
+    };
+}
+
 void SetConnection(const TCliArgs& Args, TStInternetBase& Target)
 {
     const std::string connect = Args.Get("connect", Args.Has("proxy") ? "proxy" : "auto");
@@ -102,6 +110,7 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
     }
 
     TStSmsSender sender;
+    WarnTo(sender, Err);
     SetConnection(Args, sender);
     sender.DefsDir = Args.Get("defs");
     sender.Prefix = ArgText(Args, "prefix");
@@ -165,6 +174,7 @@ int RunFields(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
 int RunPrefixes(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
 {
     TStSmsSender sender;
+    WarnTo(sender, Err);
     sender.DefsDir = Args.Get("defs");
     try {
         sender.Refresh();

@@ -36,4 +36,7 @@ TStHtmlParser::TStHtmlParser()
     };
     CommentStartChars = "<";
     CommentEndChars = "-";
+    CommentStartText = "<!--";
+    CommentEndText = "-->";
+    SkipTagNames = { "script", "/script" };
 }

@@ -47,18 +47,24 @@ void AssignLower(std::string& target, std::string_view text)
 }
 
 // Stores the lower-case name and returns the attribute text: a view into the tag or, when the
-// tag spans lines, into Scratch, which holds it with each CR LF turned into a space. Readable
-// comes in as the end of the tag's buffer and goes out as that of the attribute text's.
-std::string_view SplitName(
-    std::string_view tag, std::string& scratch, std::string& tagName, const char*& readable)
+// tag spans lines, into Scratch, which holds it with each CR LF turned into a space. A tag cut
+// from a document whose lines are not joined yet (AnyBreak) has every line break, CR LF, CR or
+// LF, turned into a space, as joining and then splitting would. Readable comes in as the end of
+// the tag's buffer and goes out as that of the attribute text's. FirstBreak, when given, receives
+// the position of the tag's first line break (with AnyBreak) or CR, or the tag's length.
+std::string_view SplitName(std::string_view tag, std::string& scratch, std::string& tagName,
+    const char*& readable, bool anyBreak = false, std::size_t* firstBreak = nullptr)
 {
     std::string_view text = tag;
-    std::size_t cr = kCarriageReturn.Find(tag, 0, readable);
+    const std::size_t cr = (anyBreak ? kLineBreak : kCarriageReturn).Find(tag, 0, readable);
+    if (firstBreak)
+        *firstBreak = cr;
     if (cr < tag.size()) {
         scratch.assign(tag.substr(0, cr));
         for (std::size_t i = cr; i < tag.size(); ++i) {
             const bool pair = tag[i] == '\r' && i + 1 < tag.size() && tag[i + 1] == '\n';
-            scratch.push_back(pair ? ' ' : tag[i]);
+            const bool lone = anyBreak && (tag[i] == '\r' || tag[i] == '\n');
+            scratch.push_back(pair || lone ? ' ' : tag[i]);
             i += pair ? 1 : 0;
         }
         text = scratch;
@@ -73,8 +79,9 @@ std::string_view SplitName(
     text = TrimView(text);
 
     std::size_t split = kSpace.Find(text, 0, readable);
+    // With AnyBreak no line feed is left to split at.
     if (split == text.size())
-        split = text.find('\n');
+        split = anyBreak ? std::string_view::npos : text.find('\n');
     if (split == std::string_view::npos) {
         AssignLower(tagName, text);
         return {};
@@ -82,6 +89,27 @@ std::string_view SplitName(
     const std::string_view name = TrimView(text.substr(0, split + 1));
     AssignLower(tagName, name);
     return TrimView(text.substr(name.size()));
+}
+
+// Text as the joined document holds it: every line break, CR LF, CR or LF, as CR LF.
+void AssignJoined(std::string& target, std::string_view text, const char* readable)
+{
+    std::size_t brk = kLineBreak.Find(text, 0, readable);
+    if (brk == text.size()) {
+        target.assign(text);
+        return;
+    }
+    target.assign(text.substr(0, brk));
+    for (std::size_t i = brk; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            target.push_back(c);
+            continue;
+        }
+        target.append("\r\n");
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
 }
 
 // The name SplitName gives a tag written the common way, "<name attributes>" or "<name>" (one
@@ -105,29 +133,67 @@ bool PlainTagName(std::string_view tag, std::string& tagName)
     return true;
 }
 
-void AddAttribute(std::string_view item, std::vector<TAttr>& attrs)
+// A tag lists at most this many attributes: one tag of a hostile page cannot make the lists
+// outgrow the page many times over.
+constexpr std::size_t kMaxListedAttributes = 65536;
+
+bool LowerEqual(std::string_view text, std::string_view lower)
 {
-    if (!item.empty() && item.back() == '"')
-        item.remove_suffix(1);
-    if (!item.empty() && item.front() == '"')
-        item.remove_prefix(1);
-    std::size_t eq = 0;
-    while (eq < item.size() && item[eq] != '=')
-        ++eq;
-    const std::string_view name = item.substr(0, eq);
-    if (TrimView(name).empty())
-        return;
-    std::string_view value = eq < item.size() ? item.substr(eq + 1) : std::string_view();
-    if (!value.empty() && value.front() == '"')
-        value.remove_prefix(1);
-    if (!value.empty() && value.back() == '"')
-        value.remove_suffix(1);
-    attrs.emplace_back(name, value);
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (kLowerTable[static_cast<unsigned char>(text[i])] != lower[i])
+            return false;
+    return true;
 }
+
+// Which attributes a split lists: all of them up to the limit, or, with a filter, the first one
+// of each name the filter holds.
+struct TAttrPolicy {
+    const std::vector<std::string>* Filter = nullptr;
+
+    // False when no later item can be listed.
+    bool Add(std::string_view item, std::vector<TAttr>& attrs) const
+    {
+        if (!item.empty() && item.back() == '"')
+            item.remove_suffix(1);
+        if (!item.empty() && item.front() == '"')
+            item.remove_prefix(1);
+        std::size_t eq = 0;
+        while (eq < item.size() && item[eq] != '=')
+            ++eq;
+        const std::string_view name = item.substr(0, eq);
+        if (TrimView(name).empty())
+            return true;
+        if (Filter && !Wanted(name, attrs))
+            return true;
+        std::string_view value = eq < item.size() ? item.substr(eq + 1) : std::string_view();
+        if (!value.empty() && value.front() == '"')
+            value.remove_prefix(1);
+        if (!value.empty() && value.back() == '"')
+            value.remove_suffix(1);
+        attrs.emplace_back(name, value);
+        return attrs.size() < (Filter ? Filter->size() : kMaxListedAttributes);
+    }
+
+    bool Wanted(std::string_view name, const std::vector<TAttr>& attrs) const
+    {
+        bool named = false;
+        for (const std::string& wanted : *Filter)
+            named = named || LowerEqual(name, wanted);
+        if (!named)
+            return false;
+        for (const TAttr& listed : attrs)
+            if (listed.first.size() == name.size() && AnsiSameText(listed.first, name))
+                return false;
+        return true;
+    }
+};
 
 // Items end at spaces outside double quotes. The text is taken 64 bytes at a time: one bit mask
 // of its quotes and one of its spaces tell where the items end.
-void SplitAttributes(std::string_view text, std::vector<TAttr>& attrs, const char* readable)
+void SplitAttributes(
+    std::string_view text, std::vector<TAttr>& attrs, const char* readable, TAttrPolicy policy = {})
 {
     attrs.clear();
     std::size_t start = 0;
@@ -139,12 +205,27 @@ void SplitAttributes(std::string_view text, std::vector<TAttr>& attrs, const cha
         const std::uint64_t inside = PrefixXor(masks.First) ^ quoted;
         for (std::uint64_t ends = masks.Second & ~inside; ends; ends &= ends - 1) {
             const std::size_t at = chunk + static_cast<std::size_t>(__builtin_ctzll(ends));
-            AddAttribute(text.substr(start, at - start), attrs);
+            if (!policy.Add(text.substr(start, at - start), attrs))
+                return;
             start = at + 1;
         }
         quoted = (inside >> 63) ? ~std::uint64_t { 0 } : 0;
     }
-    AddAttribute(text.substr(start), attrs);
+    policy.Add(text.substr(start), attrs);
+}
+
+bool Listed(const std::vector<std::string>& names, const std::string& name)
+{
+    for (const std::string& listed : names) {
+        if (listed.size() != name.size())
+            continue;
+        std::size_t i = 0;
+        while (i < name.size() && listed[i] == name[i])
+            ++i;
+        if (i == name.size())
+            return true;
+    }
+    return false;
 }
 
 // Overwrites the scan's own lists in place, keeping their strings' storage.
@@ -172,6 +253,17 @@ void RefillLists(const std::vector<TAttr>& attrs, TStringList& params, TStringLi
 std::size_t RawTagLength(std::string_view s, std::size_t from)
 {
     const char* readable = s.data() + s.size();
+#if defined(__SSE2__)
+    // Most tags end within their first sixteen bytes, before any quote.
+    if (readable - (s.data() + from) >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
+        const auto gt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('>'))));
+        const auto quote
+            = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        if (gt != 0 && (quote & ((gt & (~gt + 1)) - 1)) == 0)
+            return static_cast<std::size_t>(__builtin_ctz(gt)) + 1;
+    }
+#endif
     std::uint64_t quoted = 0;
     for (std::size_t chunk = from; chunk < s.size(); chunk += 64) {
         const char* p = s.data() + chunk;
@@ -240,14 +332,20 @@ struct TStSgmlParser::TScan {
     TStringList Values;
 };
 
-void TStSgmlParser::Execute() { Scan(Text.Text()); }
+void TStSgmlParser::Execute() { Scan(Text.Text(), true); }
 
 void TStSgmlParser::Execute(std::string_view Document)
 {
-    if (IsJoined(Document))
-        Scan(Document);
+    // The document is scanned as it is, its line breaks read as the joined lines would hold them;
+    // only hooks asked at every position, line breaks included, need the joined text itself.
+    const bool everyPosition
+        = (OnCommentStart && CommentStartChars.empty()) || (OnCommentEnd && CommentEndChars.empty());
+    if (!everyPosition)
+        Scan(Document, false);
+    else if (IsJoined(Document))
+        Scan(Document, true);
     else
-        Scan(JoinedLines(Document));
+        Scan(JoinedLines(Document), true);
 }
 
 void TStSgmlParser::ParseTag(
@@ -266,7 +364,36 @@ void TStSgmlParser::ParseTag(
     }
 }
 
-void TStSgmlParser::Scan(std::string_view s)
+namespace {
+
+// The pair of a name's first two characters, lower-cased.
+std::size_t NameStart(char first, char second)
+{
+    return static_cast<std::size_t>(
+               static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)]))
+        << 8
+        | static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]);
+}
+
+} // namespace
+
+TStSgmlParser::TNameStarts TStSgmlParser::RelevantNameStarts() const
+{
+    TNameStarts starts;
+    // Only when every tag the scan can act on is named, each name two characters or longer.
+    if (WantedTagNames.empty() || ((OnSkipStart || OnSkipEnd) && SkipTagNames.empty()))
+        return starts;
+    for (const auto* names : { &WantedTagNames, &SkipTagNames })
+        for (const std::string& name : *names) {
+            if (name.size() < 2)
+                return starts;
+            starts.Starts.set(NameStart(name[0], name[1]));
+        }
+    starts.Known = true;
+    return starts;
+}
+
+void TStSgmlParser::Scan(std::string_view s, bool joined)
 {
     TScan scan;
     Stopped = false;
@@ -279,6 +406,19 @@ void TStSgmlParser::Scan(std::string_view s)
     const bool askStartAnywhere = OnCommentStart && CommentStartChars.empty();
     const bool askEndAnywhere = OnCommentEnd && CommentEndChars.empty();
     const bool everyPosition = askStartAnywhere || askEndAnywhere;
+    const TAttrPolicy policy { ParamFilter.empty() ? nullptr : &ParamFilter };
+    const TNameStarts relevant = RelevantNameStarts();
+    // The closing line break never starts anything; a document given without one ends with its
+    // last character.
+    const bool closed = joined || (n > 0 && (s[n - 1] == '\r' || s[n - 1] == '\n'));
+    const std::size_t last = closed && n > 0 ? n - 1 : n;
+    const char* const readable = s.data() + n;
+    auto assign = [&](std::string& target, std::string_view text) {
+        if (joined)
+            target.assign(text);
+        else
+            AssignJoined(target, text, readable);
+    };
 
     std::size_t p = 0, t = 0;
     bool skip = false, comment = false;
@@ -288,28 +428,36 @@ void TStSgmlParser::Scan(std::string_view s)
             return true;
         const std::string_view piece = TrimView(s.substr(t, p - t));
         if (!piece.empty()) {
-            scan.Piece.assign(piece);
+            assign(scan.Piece, piece);
             OnText(*this, scan.Piece, comment);
         }
         return !Stopped;
+    };
+    // Whether the document continues at p with the lower-case text, compared lower-cased.
+    auto continues = [&](const std::string& text) {
+        if (n - p < text.size())
+            return text.empty();
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (kLowerTable[static_cast<unsigned char>(s[p + i])] != text[i])
+                return false;
+        return true;
     };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
     auto advance
         = [&](int len) { p += std::min(len < 1 ? std::size_t { 1 } : static_cast<std::size_t>(len), n - p); };
 
-    // The last character (the closing line break) never starts anything.
-    while (p + 1 < n) {
+    while (p < last) {
         if (!everyPosition) {
-            p = static_cast<std::size_t>(stops.Find(s.data() + p, s.data() + n - 1, s.data() + n) - s.data());
-            if (p + 1 >= n)
+            p = static_cast<std::size_t>(stops.Find(s.data() + p, s.data() + last, readable) - s.data());
+            if (p >= last)
                 break;
         }
         if (commentHooks) {
             bool startFound = false, endFound = false;
             int startLen = 0, endLen = 0;
-            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p])))
+            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p]) && continues(CommentStartText)))
                 OnCommentStart(*this, s.substr(p), startFound, startLen);
-            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p])))
+            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p]) && continues(CommentEndText)))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {
                 if (!flush())
@@ -325,30 +473,47 @@ void TStSgmlParser::Scan(std::string_view s)
                 return;
             const std::size_t length = RawTagLength(s, p);
             const std::string_view tag = TrimView(s.substr(p, length));
-            const char* readable = s.data() + n;
+            // A tag whose name cannot be one the scan acts on is passed over unread.
+            if (relevant.Known && !TextMode && tag.size() >= 3 && !IsBlank(tag[1])
+                && !relevant.Starts.test(NameStart(tag[1], tag[2]))) {
+                p += length;
+                t = p;
+                continue;
+            }
+            const char* tagReadable = readable;
             // Behind a filter most tags are declined: a plainly written one then has only its name
             // read, and the rest once it is reported.
-            const bool plain = OnTagWanted && PlainTagName(tag, scan.TagName);
-            std::string_view attributes
-                = plain ? std::string_view() : SplitName(tag, scan.Scratch, scan.TagName, readable);
+            const bool plain = (OnTagWanted || !WantedTagNames.empty()) && PlainTagName(tag, scan.TagName);
+            // Where the tag's first line break stands, once SplitName has looked.
+            std::size_t tagBreak = 0;
+            std::string_view attributes = plain
+                ? std::string_view()
+                : SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined, &tagBreak);
             bool startFound = false, endFound = false;
-            if (OnSkipStart)
-                OnSkipStart(*this, scan.TagName, startFound);
-            if (OnSkipEnd)
-                OnSkipEnd(*this, scan.TagName, endFound);
+            if (SkipTagNames.empty() || Listed(SkipTagNames, scan.TagName)) {
+                if (OnSkipStart)
+                    OnSkipStart(*this, scan.TagName, startFound);
+                if (OnSkipEnd)
+                    OnSkipEnd(*this, scan.TagName, endFound);
+            }
             skip = (skip || startFound) && !endFound;
             if (!skip) {
                 if (TextMode) {
                     if (OnText) {
-                        scan.Tag.assign(tag);
+                        assign(scan.Tag, tag);
                         OnText(*this, scan.Tag, comment);
                     }
-                } else if (OnTag && (!OnTagWanted || OnTagWanted(*this, scan.TagName))) {
+                } else if (OnTag && (WantedTagNames.empty() || Listed(WantedTagNames, scan.TagName))
+                    && (!OnTagWanted || OnTagWanted(*this, scan.TagName))) {
                     if (plain)
-                        attributes = SplitName(tag, scan.Scratch, scan.TagName, readable);
-                    SplitAttributes(attributes, scan.Attrs, readable);
+                        attributes
+                            = SplitName(tag, scan.Scratch, scan.TagName, tagReadable, !joined, &tagBreak);
+                    SplitAttributes(attributes, scan.Attrs, tagReadable, policy);
                     RefillLists(scan.Attrs, scan.Params, scan.Values);
-                    scan.Tag.assign(tag);
+                    if (tagBreak == tag.size())
+                        scan.Tag.assign(tag);
+                    else
+                        assign(scan.Tag, tag);
                     OnTag(*this, scan.Tag, scan.TagName, scan.Params, scan.Values, comment);
                 }
                 if (Stopped)

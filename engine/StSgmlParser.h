@@ -2,6 +2,7 @@
 // tags (already split into a name and attribute lists) and the text runs between them.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,12 +44,20 @@ public:
     // When set, asked for every tag before its attributes are split: a tag it declines does not
     // reach OnTag. Unset: every tag is reported.
     TTagWantedEvent OnTagWanted;
+    // When not empty, only tags of these lower-case names are asked of OnTagWanted and reported;
+    // every other tag is declined at once.
+    std::vector<std::string> WantedTagNames;
+    // When not empty, a reported tag lists only the attributes of these lower-case names, the
+    // first of each name: what GetTagParam finds for them stays the same, and a tag of countless
+    // attributes costs nothing to list. Empty: every attribute, up to 65,536 per tag.
+    std::vector<std::string> ParamFilter;
 
     // Scans Text (its lines joined, each followed by CR LF) and fires the events in document
     // order. Raises nothing of its own; exceptions of the handlers pass out.
     void Execute();
     // Scans Document exactly as Execute scans Text after Text.SetText(Document), without building
-    // the line list; Text is left as it is.
+    // the line list or a joined copy (the comment hooks then see the document as given); Text is
+    // left as it is.
     void Execute(std::string_view Document);
     // Called from a handler: no event follows it, and Execute returns once the handler does.
     void Stop() { Stopped = true; }
@@ -67,11 +76,26 @@ protected:
     // each hook only where its text begins with one of them. Empty: at every position.
     std::string CommentStartChars;
     std::string CommentEndChars;
+    // Lower-case texts every delimiter of the hooks begins with: where the document does not
+    // continue with one (compared lower-cased), the hook is not asked. Empty: no such text.
+    std::string CommentStartText;
+    std::string CommentEndText;
+    // The lower-case tag names for which OnSkipStart and OnSkipEnd can answer "found"; the scan
+    // asks them only for these. Empty: for every tag.
+    std::vector<std::string> SkipTagNames;
 
 private:
     struct TScan;
+    // The first two characters, lower-cased, of every tag name the scan may act on; Known is
+    // false when any name may matter.
+    struct TNameStarts {
+        std::bitset<65536> Starts;
+        bool Known = false;
+    };
+    TNameStarts RelevantNameStarts() const;
     bool Stopped = false;
-    void Scan(std::string_view Document);
+    // Joined: the document is its lines joined, every line break CR LF, the last line closed.
+    void Scan(std::string_view Document, bool Joined);
 };
 
 // True when the Len(SubStr) characters of Text from the 1-based Index, lower-cased, equal SubStr

@@ -1,6 +1,9 @@
 #include "engine/StSmsSender.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 
 #include "base/CodePage.h"
 #include "base/FileUtils.h"
@@ -8,10 +11,16 @@
 #include "base/SysUtils.h"
 #include "engine/CharFinder.h"
 #include "engine/StDefinitionFile.h"
+#include "engine/StFolderWatch.h"
 #include "net/StSmtp.h"
 #include "net/StWebUtils.h"
 
 namespace {
+
+// The largest "MaxLength" and "MessageLength" taken from a definition, and the longest text
+// counted: every count made with them fits an int.
+constexpr int kMaxDefinitionLength = 1000000;
+constexpr std::size_t kMaxMessageLength = INT_MAX - 1;
 
 // Replaces every occurrence, making the replacement only when there is one to replace.
 template <typename Make> void ReplaceWith(std::string& Text, std::string_view Placeholder, Make&& MakeValue)
@@ -63,23 +72,93 @@ std::string SubjectOf(int Part, int Count)
 TStSmsSender::TStSmsSender() = default;
 TStSmsSender::~TStSmsSender() = default;
 
-std::shared_ptr<TStDefinitionFile> TStSmsSender::OpenDefinition(const std::string& File) const
+void TStSmsSender::LookAt(int Index, bool Changed) const
 {
-    std::shared_ptr<TStDefinitionFile>& definition = Opened[File];
-    if (!definition)
-        definition = std::make_shared<TStDefinitionFile>(File);
-    definition->EnsureLoaded();
-    // A file-bound store keeps the text it loaded last when its file goes away; a deleted
-    // definition must read as empty.
-    if (definition->Missing())
-        definition = std::make_shared<TStDefinitionFile>(File);
-    return definition;
+    TDefinitionEntry& entry = Entries[static_cast<std::size_t>(Index)];
+    const std::string& file = FDefFiles[Index];
+    std::vector<std::string> keys;
+    std::string problem;
+    try {
+        // A file the watch reports changed is read again even when its time and size look the
+        // same, as after two writes within one tick of the file system's clock.
+        if (Changed)
+            entry.File = std::make_shared<TStDefinitionFile>(file);
+        entry.File->Recheck();
+        entry.File->EnsureLoaded();
+        // A file-bound store keeps the text it loaded last when its file goes away; a deleted
+        // definition must read as empty.
+        if (entry.File->Missing())
+            entry.File = std::make_shared<TStDefinitionFile>(file);
+        TStringList list;
+        entry.File->ReadSection("Prefixes", list);
+        for (const std::string& key : list)
+            keys.push_back(AnsiFoldCase(key));
+    } catch (const std::exception& error) {
+        problem = error.what();
+        keys.clear();
+    }
+    if (!problem.empty() && problem != entry.Problem)
+        Warn("The definition " + file + " is skipped: " + problem);
+    entry.Problem = problem;
+    if (keys == entry.Keys)
+        return;
+    for (const std::string& key : entry.Keys)
+        PrefixOwners[key].erase(Index);
+    for (const std::string& key : keys)
+        PrefixOwners[key].insert(Index);
+    entry.Keys = std::move(keys);
+}
+
+void TStSmsSender::LookAtChanged() const
+{
+    const int count = static_cast<int>(Entries.size());
+    TStFolderWatch::TChanges changes;
+    if (Watch && Watch->Watching())
+        changes = Watch->Take();
+    if (!Watch || !Watch->Watching() || changes.All) {
+        for (int i = 0; i < count; ++i)
+            LookAt(i, changes.All);
+        return;
+    }
+    std::set<int> changed;
+    for (const std::string& name : changes.Names)
+        if (const auto it = EntryByName.find(name); it != EntryByName.end())
+            changed.insert(it->second);
+    for (const int index : changed)
+        LookAt(index, true);
+    for (const int i : LinkedEntries)
+        if (!changed.count(i))
+            LookAt(i, false);
+}
+
+const TStSmsSender::TDefinitionEntry* TStSmsSender::EntryOf(const std::string& File) const
+{
+    const auto it = EntryByPath.find(File);
+    return it == EntryByPath.end() ? nullptr : &Entries[static_cast<std::size_t>(it->second)];
 }
 
 void TStSmsSender::Refresh()
 {
+    // Watching starts before the files are read, so that no edit slips in between.
+    Watch = std::make_unique<TStFolderWatch>(DefsDir);
     TStWebFormDef::Refresh();
-    Opened.clear();
+    Entries.clear();
+    EntryByPath.clear();
+    EntryByName.clear();
+    PrefixOwners.clear();
+    LinkedEntries.clear();
+    const std::size_t folder = DefsFolder().size();
+    for (int i = 0; i < FDefFiles.Count(); ++i) {
+        const std::string& file = FDefFiles[i];
+        std::error_code error;
+        Entries.push_back(
+            { std::make_shared<TStDefinitionFile>(file), {}, {}, std::filesystem::is_symlink(file, error) });
+        EntryByPath.emplace(file, i);
+        EntryByName.emplace(file.substr(folder), i);
+        if (Entries.back().Linked)
+            LinkedEntries.push_back(i);
+        LookAt(i, false);
+    }
     LoadPrefixes();
 }
 
@@ -88,45 +167,42 @@ void TStSmsSender::LoadPrefixes()
     FPrefixes.Clear();
     FPrefixLengths.Clear();
     FPrefixFiles.Clear();
+    PrefixPositions.clear();
     TStringList keys;
-    for (const std::string& file : FDefFiles) {
-        const std::shared_ptr<TStDefinitionFile> definition = OpenDefinition(file);
-        definition->ReadSection("Prefixes", keys);
+    for (int i = 0; i < FDefFiles.Count(); ++i) {
+        const TDefinitionEntry& entry = Entries[static_cast<std::size_t>(i)];
+        if (!entry.Problem.empty())
+            continue;
+        entry.File->ReadSection("Prefixes", keys);
         for (const std::string& key : keys) {
+            PrefixPositions.emplace(AnsiFoldCase(key), FPrefixes.Count());
             FPrefixes.Add(key);
-            FPrefixLengths.Add(definition->ReadString("Prefixes", key, "0"));
-            FPrefixFiles.Add(file);
+            FPrefixLengths.Add(entry.File->ReadString("Prefixes", key, "0"));
+            FPrefixFiles.Add(FDefFiles[i]);
         }
     }
 }
 
 std::string TStSmsSender::FindDefinition(const std::string& P) const
 {
-    // Every search looks at the files as they are now; the reads that follow it share that look.
-    for (const auto& [file, definition] : Opened)
-        definition->Recheck();
-    TStringList keys;
-    for (const std::string& file : FDefFiles) {
-        OpenDefinition(file)->ReadSection("Prefixes", keys);
-        if (keys.IndexOf(P) >= 0)
-            return file;
-    }
-    return {};
+    LookAtChanged();
+    const auto owners = PrefixOwners.find(AnsiFoldCase(P));
+    if (owners == PrefixOwners.end() || owners->second.empty())
+        return {};
+    return FDefFiles[*owners->second.begin()];
 }
 
 std::string TStSmsSender::DefinitionValue(
     const std::string& P, const std::string& Section, const std::string& Key) const
 {
-    const std::string file = FindDefinition(P);
-    if (file.empty())
-        return {};
-    return OpenDefinition(file)->ReadString(Section, Key, "");
+    const TDefinitionEntry* entry = EntryOf(FindDefinition(P));
+    return entry ? entry->File->ReadString(Section, Key, "") : std::string();
 }
 
 int TStSmsSender::NumberLength(const std::string& P) const
 {
-    const int at = FPrefixes.IndexOf(P);
-    return at < 0 ? 0 : StrToIntDef(FPrefixLengths[at], 0);
+    const auto at = PrefixPositions.find(AnsiFoldCase(P));
+    return at == PrefixPositions.end() ? 0 : StrToIntDef(FPrefixLengths[at->second], 0);
 }
 
 bool TStSmsSender::NumberValid(const std::string& P, const std::string& N) const
@@ -140,7 +216,8 @@ TStringList TStSmsSender::SplitText(const std::string& Text, int PartLength, int
     TStringList parts;
     if (Text.empty())
         return parts;
-    const int length = PartLength - Reserve;
+    // Both come from a definition: the difference is taken without overflow.
+    const long long length = static_cast<long long>(PartLength) - Reserve;
     if (length <= 0) {
         parts.Add(Text);
         return parts;
@@ -175,18 +252,21 @@ int TStSmsSender::SendWeb()
         return srError;
     MessageText = TrimTrailingLineBreak(text);
 
-    const std::string file = FindDefinition(Prefix);
+    const TDefinitionEntry* entry = EntryOf(FindDefinition(Prefix));
     // Without a definition for the prefix the send goes through an empty one.
     const std::shared_ptr<TStDefinitionFile> definition
-        = file.empty() ? std::make_shared<TStDefinitionFile>(file) : OpenDefinition(file);
-    const int maxLength = definition->ReadInteger("Main", "MaxLength", 0);
-    const int partLength = definition->ReadInteger("Main", "MessageLength", 0);
+        = entry ? entry->File : std::make_shared<TStDefinitionFile>(std::string());
+    // Lengths beyond any gateway's are cut to that range before they are counted with.
+    const int maxLength
+        = std::clamp(definition->ReadInteger("Main", "MaxLength", 0), 0, kMaxDefinitionLength);
+    const int partLength
+        = std::clamp(definition->ReadInteger("Main", "MessageLength", 0), 0, kMaxDefinitionLength);
     const std::string sentOk = definition->ReadString("Messages", "SentOk", "");
     const std::string timeoutText = definition->ReadString("Messages", "Timeout", "");
     TStringList successes;
     SplitList(sentOk, '|', successes, '\0', '\0');
 
-    FCharCount = static_cast<int>(MessageText.size());
+    FCharCount = static_cast<int>(std::min<std::size_t>(MessageText.size(), kMaxMessageLength));
     FCharLeft = maxLength - FCharCount;
     if (partLength != 0) {
         FMessagesCount = FCharCount / partLength + 1;
@@ -198,8 +278,15 @@ int TStSmsSender::SendWeb()
 
     try {
         const std::string answer = SendOpenDefinition(*definition);
-        if (!ResponseFile.empty())
-            AppendTextToFile(ResponseFile, answer);
+        // The outcome comes from the answer: a response file that cannot be written is reported,
+        // since a caller that took the send for failed would send the message again.
+        if (!ResponseFile.empty()) {
+            try {
+                AppendTextToFile(ResponseFile, answer);
+            } catch (const std::exception& error) {
+                Warn(error.what());
+            }
+        }
         for (const std::string& success : successes)
             if (!success.empty() && FindAnswerText(answer, success) != std::string::npos)
                 return srSent;

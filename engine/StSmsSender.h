@@ -3,15 +3,17 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/StringList.h"
 #include "engine/StWebFormDef.h"
 
 class TStDefinitionFile;
+class TStFolderWatch;
 class TStSmsSender;
 
 enum TOption { soStripDiacritic };
@@ -62,7 +64,8 @@ public:
     const TStringList& PrefixLengths() const { return FPrefixLengths; }
     const TStringList& PrefixFiles() const { return FPrefixFiles; }
 
-    // Lists the definitions and reloads the prefix table.
+    // Lists the definitions and reloads the prefix table. A definition that cannot be read (a
+    // protected one) lists no prefixes and is reported through OnWarning; the others serve.
     void Refresh() override;
     // 0 sent, 1 error, 2 wait (SmsTimeOut seconds).
     int Send();
@@ -70,8 +73,9 @@ public:
     // as its file is at the time.
     std::string ExpandValue(const std::string& Template) override;
 
-    // The first definition, in DefFiles order, whose "Prefixes" list holds P; empty when none. The
-    // files are looked at as they are now.
+    // The first definition, in DefFiles order, whose "Prefixes" list holds P; empty when none.
+    // Definitions that cannot be read are passed over. The files are looked at as they are now:
+    // those the folder's watch reports changed (all of them when there is no watch).
     std::string FindDefinition(const std::string& P) const;
     int NumberLength(const std::string& P) const;
     bool NumberValid(const std::string& P, const std::string& N) const;
@@ -86,9 +90,25 @@ public:
     int CharLeft() const { return FCharLeft; }
 
 private:
-    // The definition as the last look at its file found it (empty when the file is gone). A holder
-    // keeps it alive even when a later look finds the file gone and opens it anew.
-    std::shared_ptr<TStDefinitionFile> OpenDefinition(const std::string& File) const;
+    struct TDefinitionEntry {
+        // The definition as the last look at its file found it (empty when the file is gone). A
+        // holder keeps it alive even when a later look finds the file gone and opens it anew.
+        std::shared_ptr<TStDefinitionFile> File;
+        // AnsiFoldCase of the keys of its "Prefixes" section, as the last look found them.
+        std::vector<std::string> Keys;
+        // Why the last look could not read it; empty when it could.
+        std::string Problem;
+        // A symbolic link: an edit of its target does not show in the folder's watch.
+        bool Linked = false;
+    };
+
+    // Looks at the file of Entries[Index] and files its prefixes anew; Changed: read it again
+    // whatever its time stamp says.
+    void LookAt(int Index, bool Changed) const;
+    // Looks at the files that may have changed since the last look.
+    void LookAtChanged() const;
+    // The entry of a file of DefFiles, or null.
+    const TDefinitionEntry* EntryOf(const std::string& File) const;
     void LoadPrefixes();
     std::string DefinitionValue(
         const std::string& P, const std::string& Section, const std::string& Key) const;
@@ -99,13 +119,22 @@ private:
     TStringList FPrefixes;
     TStringList FPrefixLengths;
     TStringList FPrefixFiles;
+    // AnsiFoldCase of a prefix -> its first position in FPrefixes.
+    std::unordered_map<std::string, int> PrefixPositions;
     std::string MessageText;
     int FCharCount = 0;
     int FCharLeft = 0;
     int FMessagesCount = 0;
     TStringList FParts;
-    // Definitions stay open between sends. Every search for a prefix looks at the files again and
-    // reloads a changed one, so an edit takes effect at the next search, also in the middle of a
-    // send, while an unchanged file is not parsed again.
-    mutable std::map<std::string, std::shared_ptr<TStDefinitionFile>> Opened;
+    // Definitions stay open between sends, one entry per file of DefFiles. Every search for a
+    // prefix looks again at the files the watch reports changed and reloads them, so an edit takes
+    // effect at the next search, also in the middle of a send, while the other files cost nothing.
+    mutable std::vector<TDefinitionEntry> Entries;
+    std::unordered_map<std::string, int> EntryByPath;
+    std::unordered_map<std::string, int> EntryByName;
+    // The entries that are symbolic links, looked at by every search.
+    std::vector<int> LinkedEntries;
+    // AnsiFoldCase of a prefix -> the entries that list it, in DefFiles order.
+    mutable std::unordered_map<std::string, std::set<int>> PrefixOwners;
+    mutable std::unique_ptr<TStFolderWatch> Watch;
 };

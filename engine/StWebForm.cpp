@@ -1,6 +1,11 @@
 #include "engine/StWebForm.h"
 
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
@@ -10,12 +15,55 @@
 
 namespace {
 
-// Up to its first "?", or all of it.
-std::string WithoutQuery(const std::string& URL) { return URL.substr(0, URL.find('?')); }
+// Up to its first "#", or all of it: the fragment never reaches a server.
+std::string WithoutFragment(const std::string& URL) { return URL.substr(0, URL.find('#')); }
 
-bool StartsWithLower(const std::string& Text, std::string_view Prefix)
+// Up to its first "?" (or "#"), or all of it.
+std::string WithoutQuery(const std::string& URL) { return URL.substr(0, URL.find_first_of("?#")); }
+
+// A reference that names its own scheme ("http:", "HTTPS:", "mailto:") is absolute.
+bool HasScheme(std::string_view Reference)
 {
-    return AsciiLowerCase(Text.substr(0, Prefix.size())) == Prefix;
+    const std::size_t colon = Reference.find(':');
+    if (colon == std::string_view::npos || colon == 0
+        || !std::isalpha(static_cast<unsigned char>(Reference[0])))
+        return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(Reference[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+// The path with its "." and ".." segments worked out, as a browser does before a request.
+std::string RemoveDotSegments(std::string_view Path)
+{
+    std::vector<std::string_view> segments;
+    std::size_t at = Path.starts_with('/') ? 1 : 0;
+    bool trailing = false;
+    while (at <= Path.size()) {
+        std::size_t end = Path.find('/', at);
+        if (end == std::string_view::npos)
+            end = Path.size();
+        const std::string_view segment = Path.substr(at, end - at);
+        trailing = segment == "." || segment == "..";
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (segment != ".") {
+            segments.push_back(segment);
+        }
+        at = end + 1;
+    }
+    std::string result;
+    for (const std::string_view segment : segments) {
+        result += '/';
+        result += segment;
+    }
+    if (trailing)
+        result += '/';
+    return result.empty() ? "/" : result;
 }
 
 bool IsFieldTag(std::string_view TagName)
@@ -44,6 +92,10 @@ TStWebForm::TStWebForm()
     Parser->OnTagWanted = [this](TStSgmlParser&, const std::string& TagName) {
         return IsFormTag(TagName) || (InForm && FormCounter == FormIndex && IsFieldTag(TagName));
     };
+    Parser->WantedTagNames = { "form", "/form", "input", "textarea", "select" };
+    // The attributes the handler reads, and no others: a tag with countless attributes costs
+    // nothing to list.
+    Parser->ParamFilter = { "method", "action", "type", "name", "value" };
 }
 
 TStWebForm::~TStWebForm() = default;
@@ -131,14 +183,19 @@ void TStWebForm::GetForm()
     } else {
         request.Method = mtGet;
     }
-    ParseForm(request.DownloadContent(FormURL));
+    ParseForm(request.DownloadContent(WithoutFragment(FormURL)));
 }
 
 void TStWebForm::ParseForm(const std::string& Content)
 {
     InForm = false;
     FIsPost = false;
+    FFormFound = false;
     FormCounter = -1;
+    // Names already collected, folded, so that each new field costs one look-up.
+    FieldKeys.clear();
+    for (const std::string& name : Fields)
+        FieldKeys.insert(AnsiFoldCase(name));
     Parser->Execute(Content);
 }
 
@@ -157,6 +214,7 @@ void TStWebForm::TagHandler(
             return;
         }
         if (FormCounter == FormIndex) {
+            FFormFound = true;
             const std::string method = GetTagParam(Params, TagValues, "method");
             FActionURL = ResolveAction(GetTagParam(Params, TagValues, "action"));
             FIsPost = AsciiLowerCase(Trim(method)) == "post";
@@ -171,7 +229,7 @@ void TStWebForm::TagHandler(
         if (!IsCollectedType(AnsiLowerCase(GetTagParam(Params, TagValues, "type"))))
             return;
         const std::string name = GetTagParam(Params, TagValues, "name");
-        if (name.empty() || Fields.IndexOf(name) >= 0)
+        if (name.empty() || !FieldKeys.insert(AnsiFoldCase(name)).second)
             return;
         Fields.Add(name);
         Values.Add(GetTagParam(Params, TagValues, "value"));
@@ -180,18 +238,35 @@ void TStWebForm::TagHandler(
 
 std::string TStWebForm::ResolveAction(const std::string& Action) const
 {
-    if (Action.empty() || StartsWithLower(Action, "http://") || StartsWithLower(Action, "https://"))
+    if (Action.empty() || HasScheme(Action))
         return Action;
+    const std::string base = WithoutFragment(FormURL);
+    const std::size_t schemeEnd = base.find("://");
+    // A page address without a scheme has no authority to resolve against: the action goes beside it.
+    if (schemeEnd == std::string::npos)
+        return ExtractURLPath(base) + Action;
+    const std::size_t authorityEnd = std::min(base.find_first_of("/?", schemeEnd + 3), base.size());
+    const std::string origin = base.substr(0, authorityEnd);
+    if (Action.starts_with("//"))
+        return base.substr(0, schemeEnd + 1) + Action;
+    const std::size_t referenceEnd = std::min(Action.find_first_of("?#"), Action.size());
+    const std::string rest = Action.substr(referenceEnd);
     if (Action.front() == '/') {
         std::string host;
         std::string path;
         std::string scheme;
         int port = 80;
         // The port is always written; a page reached over https keeps its scheme.
-        SplitURL(FormURL, host, path, port, scheme);
-        return scheme + "://" + host + ":" + IntToStr(port) + Action;
+        SplitURL(base, host, path, port, scheme);
+        return scheme + "://" + host + ":" + IntToStr(port)
+            + RemoveDotSegments(Action.substr(0, referenceEnd)) + rest;
     }
-    return ExtractURLPath(FormURL) + Action;
+    const std::size_t queryStart = std::min(base.find('?', authorityEnd), base.size());
+    const std::string basePath = base.substr(authorityEnd, queryStart - authorityEnd);
+    if (referenceEnd == 0)
+        return Action.front() == '?' ? origin + basePath + Action : base + Action;
+    const std::string folder = basePath.empty() ? "/" : basePath.substr(0, basePath.rfind('/') + 1);
+    return origin + RemoveDotSegments(folder + Action.substr(0, referenceEnd)) + rest;
 }
 
 void TStWebForm::SendForm()
@@ -199,11 +274,18 @@ void TStWebForm::SendForm()
     FStringResult.clear();
     if (RepeatNum < 0)
         return;
+    if (RepeatNum > MaxRepeat)
+        throw std::invalid_argument("Repeat " + IntToStr(RepeatNum) + " is more than " + IntToStr(MaxRepeat));
     for (int k = 0; k <= RepeatNum; ++k) {
-        if (k == 0)
+        if (k == 0) {
             GetForm();
-        else
+        } else {
             ParseForm(FStringResult);
+            // An answer without the form has nothing to confirm: submitting again would only
+            // send the same message once more.
+            if (!FFormFound)
+                return;
+        }
 
         TStHttpRequest request;
         const TRequestScope current(*this, request);
@@ -216,11 +298,11 @@ void TStWebForm::SendForm()
                 OnGetFormValue(*this, name, value, i);
             if (i > 0)
                 query += '&';
-            query += Trim(name);
+            query += EncodeURLValue(Trim(name));
             query += '=';
             query += EncodeURLValue(Trim(value));
         }
-        std::string target = FActionURL.empty() ? WithoutQuery(FormURL) : FActionURL;
+        std::string target = FActionURL.empty() ? WithoutQuery(FormURL) : WithoutFragment(FActionURL);
         if (FIsPost) {
             request.PostParams.Clear();
             request.PostParams.Add(query);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_set>
 
 #include "base/StringList.h"
 #include "net/StInternetBase.h"
@@ -32,8 +33,10 @@ public:
     int FormIndex = 0;
     // When not empty, the page itself is fetched with POST and this body.
     std::string PostParams;
-    // Extra submissions on the answer pages; negative disables SendForm.
+    // Extra submissions on the answer pages; negative disables SendForm, more than MaxRepeat is
+    // refused.
     int RepeatNum = 0;
+    static constexpr int MaxRepeat = 20;
     TStringList UserAgents;
     TStringList Accept;
     TStringList Fields;
@@ -47,7 +50,9 @@ public:
 
     // Fetches FormURL and collects the selected form into Fields and Values.
     void GetForm();
-    // RepeatNum + 1 submissions; the last answer page is left in StringResult.
+    // RepeatNum + 1 submissions, ending early at an answer that does not hold the form; the last
+    // answer page is left in StringResult. A RepeatNum above MaxRepeat raises std::invalid_argument
+    // before any transfer.
     void SendForm();
     // Scans a page for the selected form. Empties nothing: fields met before stay listed.
     void ParseForm(const std::string& Content);
@@ -69,6 +74,10 @@ private:
     bool InForm = false;
     int FormCounter = -1;
     bool FIsPost = false;
+    // The last scan met the selected form.
+    bool FFormFound = false;
+    // AnsiFoldCase of every name in Fields.
+    std::unordered_set<std::string> FieldKeys;
     std::string FActionURL;
     std::string AgentUsed;
     std::string AcceptUsed;

@@ -13,6 +13,12 @@ TStWebFormDef::~TStWebFormDef() = default;
 
 std::string TStWebFormDef::DefsFolder() const { return IncludeTrailingSlash(DefsDir); }
 
+void TStWebFormDef::Warn(const std::string& Message) const
+{
+    if (OnWarning)
+        OnWarning(*this, Message);
+}
+
 void TStWebFormDef::Refresh()
 {
     FindFiles(DefsFolder() + "*.def", FDefFiles, true);
@@ -54,6 +60,9 @@ std::string TStWebFormDef::SendOpenDefinition(TStDefinitionFile& Definition)
     try {
         form.SendForm();
         answer = form.StringResult();
+    } catch (const std::exception& error) {
+        answer.clear();
+        Warn(error.what());
     } catch (...) {
         answer.clear();
     }

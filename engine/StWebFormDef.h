@@ -1,6 +1,7 @@
 // The folder of gateway definitions, and one web form sent as a definition file describes it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "base/StringList.h"
@@ -8,6 +9,11 @@
 
 class TStDefinitionFile;
 class TStWebForm;
+class TStWebFormDef;
+
+// What went wrong where the result alone does not tell: a definition passed over, an answer not
+// recorded, a submission abandoned.
+using TWarningEvent = std::function<void(const TStWebFormDef& Sender, const std::string& Message)>;
 
 class TStWebFormDef : public TStInternetBase {
 public:
@@ -23,7 +29,8 @@ public:
 
     virtual void Refresh();
     // Sends the form of the definition and returns the answer page, or the empty text when the
-    // submission failed. A definition that cannot be opened (bad password) raises.
+    // submission failed (its reason goes to OnWarning). A definition that cannot be opened (bad
+    // password) raises.
     std::string SendDefinition(const std::string& FileName);
     // Answers the web form: the "Fields" template by name, else by "@" + position, lower-cased
     // and expanded; without one the page's value stays.
@@ -31,9 +38,12 @@ public:
     // Turns a field template into the value to send; here the template itself.
     virtual std::string ExpandValue(const std::string& Template);
 
+    TWarningEvent OnWarning;
+
 protected:
     // DefsDir with a trailing slash, or empty.
     std::string DefsFolder() const;
+    void Warn(const std::string& Message) const;
     // SendDefinition with the definition already open: a sender that keeps its definitions open
     // between sends hands in its own. Every step's reads look at the file as it is then.
     std::string SendOpenDefinition(TStDefinitionFile& Definition);

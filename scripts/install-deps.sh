@@ -17,6 +17,8 @@ PACKAGES=(
   libzip-dev libsodium-dev
   # benchmark baselines and fuzzing (clang's libFuzzer runtime)
   libxml2-dev libarchive-tools unzip clang libclang-rt-14-dev
+  # the fields benchmark's yardstick and its peak-memory report
+  curl time
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "base/StIniFiles.h"
+#include "base/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(StMemIniFile, ReadStringFindsTheFirstMatchingTrimmedValue)
         { "blank before the equals sign hides the key", "[S]\r\nk =1\r\n", "S", "k", "<default>" },
         { "key case is ignored", "[S]\r\nURL=x\r\n", "S", "url", "x" },
         { "section case is ignored, Czech letters too", "[\xC8\x61s]\r\nA=1\r\n", "\xE8\x61S", "a", "1" },
-        { "key case is ASCII only", "[S]\r\n\xC8=1\r\n", "S", "\xE8", "<default>" },
+        { "key case is ignored, Czech letters too", "[S]\r\n\xC8=1\r\n", "S", "\xE8", "1" },
         { "first section of a name wins", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n", "S", "B", "<default>" },
         { "first line of a name wins", "[S]\r\nA=1\r\na=2\r\n", "S", "A", "1" },
         { "value is trimmed", "[S]\r\nA=  x y \t\r\n", "S", "A", "x y" },
@@ -137,7 +138,6 @@ TEST(StMemIniFile, WritesStoreExactLines)
     TStMemIniFile ini;
     ini.SetText("[S]\r\nURL=old\r\nother=1\r\n\xC8=1\r\n");
     ini.WriteString("S", " url ", "new");
-    // Unlike reads, a write finds its line with Windows-1250 case folding.
     ini.WriteString("S", "\xE8", "2");
     ini.WriteString("S", "empty", "");
     ini.WriteBool("T", "on", true);
@@ -182,14 +182,101 @@ TEST(StMemIniFile, DeleteKeyAndValueExists)
     ini.SetText("[S]\r\nA=1\r\na=2\r\nb =3\r\n\xC8=4\r\n");
     EXPECT_TRUE(ini.ValueExists("s", "A"));
     EXPECT_FALSE(ini.ValueExists("S", "b"));
-    // Key names fold ASCII letters only.
-    EXPECT_FALSE(ini.ValueExists("S", "\xE8"));
+    EXPECT_TRUE(ini.ValueExists("S", "\xE8"));
     ini.DeleteKey("S", "\xE8");
-    EXPECT_TRUE(ini.ValueExists("S", "\xC8"));
+    EXPECT_FALSE(ini.ValueExists("S", "\xC8"));
     ini.DeleteKey("S", " a ");
     EXPECT_EQ(ini.ReadString("S", "a"), "2");
     ini.DeleteKey("S", "a");
     EXPECT_FALSE(ini.ValueExists("S", "a"));
+}
+
+// Reads, writes, deletes and the section lists all match names by the same Windows-1250 rule.
+TEST(StMemIniFile, OneCaseRuleForSectionsAndKeys)
+{
+    struct Row {
+        const char* Name;
+        std::string Capital, Small;
+    };
+    const std::vector<Row> rows = { { "C caron", "\xC8", "\xE8" }, { "S caron", "\x8A", "\x9A" },
+        { "R caron", "\xD8", "\xF8" }, { "Z caron", "\x8E", "\x9E" }, { "U ring", "\xD9", "\xF9" },
+        { "E caron", "\xCC", "\xEC" }, { "D caron", "\xCF", "\xEF" }, { "T caron", "\x8D", "\x9D" },
+        { "N caron", "\xD2", "\xF2" }, { "A acute", "\xC1", "\xE1" } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string upper = "K" + row.Capital, lower = "k" + row.Small;
+        const std::string upperSection = "S" + row.Capital, lowerSection = "s" + row.Small;
+        TStMemIniFile ini;
+        ini.SetText("[" + upperSection + "]\r\n" + upper + "=1\r\n" + lower + "=2\r\n");
+        EXPECT_EQ(ini.ReadString(lowerSection, lower), "1");
+        EXPECT_EQ(ini.ReadString(lowerSection, upper), "1");
+        EXPECT_TRUE(ini.ValueExists(lowerSection, lower));
+        TStringList values;
+        ini.ReadValues(lowerSection, values);
+        EXPECT_EQ(values.Text(), "1\r\n1\r\n");
+        ini.WriteString(lowerSection, lower, "3");
+        EXPECT_EQ(ini.ReadString(upperSection, upper), "3");
+        ini.DeleteKey(lowerSection, upper);
+        ini.DeleteKey(upperSection, lower);
+        EXPECT_FALSE(ini.ValueExists(upperSection, upper));
+        EXPECT_EQ(ini.SaveText(), "[" + upperSection + "]\r\n\r\n");
+    }
+}
+
+// Every accepted write reads back the same after a reload; a name that would not is refused and
+// nothing stored changes.
+TEST(StMemIniFile, NamesThatWouldNotReadBackAreRefused)
+{
+    struct Row {
+        const char* Name;
+        std::string Section, Key, Value;
+        bool Refused;
+    };
+    const std::vector<Row> rows = {
+        { "key and value that form a section header", "S", "[X", "Y]", true },
+        { "same, with blanks after the bracket", "S", "[X", "Y] ", true },
+        { "empty section name", "", "A", "1", true },
+        { "key holding an equals sign", "S", "a=b", "1", true },
+        { "section named like the protected header", "StIniFile1.1", "A", "1", true },
+        { "section line starting like the protected header", "StIniFile1.1]x", "A", "1", true },
+        { "key starting with a bracket", "S", "[X", "Y", false },
+        { "header name in other letter case", "stinifile1.1", "A", "1", false },
+        { "section named by a bracket", "]", "A", "1", false },
+        { "value holding an equals sign", "S", "B", "b=c]", false },
+    };
+    const std::string stored = "[S]\r\nA=old\r\n\r\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TStMemIniFile ini;
+        ini.SetText(stored);
+        if (row.Refused) {
+            EXPECT_THROW(ini.WriteString(row.Section, row.Key, row.Value), EStBadName);
+            EXPECT_EQ(ini.SaveText(), stored);
+            continue;
+        }
+        ini.WriteString(row.Section, row.Key, row.Value);
+        ini.WriteString("S", "after", "1");
+        TStMemIniFile reloaded;
+        reloaded.SetText(ini.SaveText());
+        EXPECT_EQ(reloaded.ReadString(row.Section, row.Key), Trim(row.Value));
+        EXPECT_EQ(reloaded.ReadString("S", "A"), "old");
+        EXPECT_EQ(reloaded.ReadString("S", "after"), "1");
+    }
+}
+
+TEST(StMemIniFile, LookupsStayRightAfterDeletesAndSorts)
+{
+    TStMemIniFile ini;
+    ini.SortOnSave = true;
+    ini.SetText("[S]\r\nc=3\r\nb=2\r\na=1\r\n");
+    EXPECT_EQ(ini.ReadString("S", "A"), "1");
+    ini.DeleteKey("S", "c");
+    EXPECT_EQ(ini.ReadString("S", "B"), "2");
+    EXPECT_EQ(ini.SaveText(), "[S]\r\na=1\r\nb=2\r\n\r\n");
+    ini.WriteString("S", "B", "two");
+    ini.WriteString("S", "d", "4");
+    ini.WriteString("S", "D", "four");
+    EXPECT_EQ(ini.SaveText(), "[S]\r\na=1\r\nB=two\r\nD=four\r\n\r\n");
 }
 
 TEST(StMemIniFile, ProtectedTextWithoutPasswordNamesNoFile)
@@ -473,6 +560,19 @@ TEST_F(StIniFile, PasswordProtectsTheFile)
         }
         EXPECT_FALSE(ini.Loaded());
     }
+}
+
+// Text editors often save with a UTF-8 byte-order mark; the first section must not be lost.
+TEST_F(StIniFile, ByteOrderMarkIsSkippedAndKept)
+{
+    WriteAll(File, "\xEF\xBB\xBF[Main]\r\nGateURL=http://x/\r\n[S]\r\nA=1\r\n");
+    TStIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadString("Main", "GateURL"), "http://x/");
+    TStringList names;
+    ini.ReadSection("Main", names);
+    EXPECT_EQ(names.Text(), "GateURL\r\n");
+    ini.WriteString("Main", "Title", "T");
+    EXPECT_EQ(ReadAll(File), "\xEF\xBB\xBF[Main]\r\nGateURL=http://x/\r\nTitle=T\r\n\r\n[S]\r\nA=1\r\n\r\n");
 }
 
 TEST_F(StIniFile, PlainSaveKeepsTheFileMode)

@@ -108,6 +108,13 @@ const TScanCase kScanCases[] = {
         { "T|</script>|/script||0", "X|y|0" } },
     { "TextModeReportsTagsAsText", TKind::Html, true, "<b>bold</b>", { "X|<b>|0", "X|bold|0", "X|</b>|0" } },
     { "TextModeInComment", TKind::Html, true, "<!--<b>-->", { "X|<b>|1" } },
+    { "LoneLineBreaksReadAsJoined", TKind::Html, false, "a\rb\n\rc<i\rx=1\ny=2>d\r",
+        { "X|a\r\nb\r\n\r\nc|0", "T|<i\r\nx=1\r\ny=2>|i|x=1;y=2|0", "X|d|0" } },
+    { "TextModeTagAcrossLoneBreak", TKind::Html, true, "<b\nc>x\r\n\ry",
+        { "X|<b\r\nc>|0", "X|x\r\n\r\ny|0" } },
+    { "CommentAcrossLoneBreak", TKind::Html, false, "<!--a\nb-->\n<p\n>",
+        { "X|a\r\nb|1", "T|<p\r\n>|p||0" } },
+    { "LastCharacterWithoutLineBreak", TKind::Html, false, "x\n<", { "X|x|0", "T|<|||0" } },
     { "EngineKnowsNoComments", TKind::Xml, false, "<!-- a -->b", { "T|<!-- a -->|!--|a=;--=|0", "X|b|0" } },
     { "EngineKnowsNoScript", TKind::Xml, false, "<script><p></script>",
         { "T|<script>|script||0", "T|<p>|p||0", "T|</script>|/script||0" } },
@@ -208,6 +215,40 @@ TEST(SgmlParserTest, FilteredScanReportsAcceptedTagsAsWithout)
     parser.Execute(document);
     EXPECT_EQ(asked, allNames);
     EXPECT_EQ(events, accepted);
+}
+
+TEST(SgmlParserTest, ParamFilterListsTheFirstOfEachWantedName)
+{
+    TStHtmlParser parser;
+    std::vector<std::string> events;
+    parser.OnTag = [&](TStSgmlParser&, const std::string&, const std::string& TagName,
+                       const TStringList& Params, const TStringList& Values, bool) {
+        std::string attrs;
+        for (int i = 0; i < Params.Count(); ++i)
+            attrs += (i ? ";" : "") + Params[i] + "=" + Values[i];
+        events.push_back(TagName + "|" + attrs);
+    };
+    parser.ParamFilter = { "name", "value" };
+    parser.Execute("<input x=1 NAME=a value=\"v w\" name=b Value=c><p>");
+    EXPECT_EQ(events, (std::vector<std::string> { "input|name=a;value=v w", "p|" }));
+}
+
+TEST(SgmlParserTest, OneTagListsAtMost65536Attributes)
+{
+    std::string tag = "<div ";
+    for (int i = 0; i < 70000; ++i)
+        tag += "<div ";
+    TStHtmlParser parser;
+    int listed = 0;
+    std::string last;
+    parser.OnTag = [&](TStSgmlParser&, const std::string&, const std::string&, const TStringList& Params,
+                       const TStringList&, bool) {
+        listed = Params.Count();
+        last = Params[Params.Count() - 1];
+    };
+    parser.Execute(tag);
+    EXPECT_EQ(listed, 65536);
+    EXPECT_EQ(last, "<div");
 }
 
 TEST(SgmlParserTest, StopEndsTheScanAfterTheHandler)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/StIniFiles.h"
 #include "base/StrUtils.h"
 #include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
@@ -240,6 +241,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SmsSenderWebTest,
             .Setup = To("999", "123456", "x"),
             .Result = 1,
         },
+        TWebCase { .Name = "ExtremeLengthsCutToASaneRange",
+            .Definition = Def("MaxLength=-2147483648\r\nMessageLength=-2147483648\r\n",
+                "[Fields]\r\nf=<charleft>:<messagescount>:<messages[0]>\r\n"),
+            .Setup = To("602", "123456", "abc"),
+            .Body = "f=%2D3%3A0%3A" },
+        TWebCase { .Name = "HugeLengthsCutToASaneRange",
+            .Definition = Def("MaxLength=2147483647\r\nMessageLength=2147483647\r\n",
+                "[Fields]\r\nf=<charleft>:<messagescount>:<messages[0]>\r\n"),
+            .Setup = To("602", "123456", "abc"),
+            .Body = "f=999997%3A1%3Aabc" },
+        TWebCase { .Name = "FieldKeyWithAccentedCapitals",
+            .Definition = Basic + "[Fields]\r\nZPR\xC1VA=<message>\r\n",
+            .Setup = To("602", "123456", "x"),
+            .Body = "ZPR%C1VA=x",
+            .Page = "<form action=/send method=post><input name=\"ZPR\xC1VA\" value=page></form>" },
         TWebCase { .Name = "LengthZeroTakesAnEmptyNumber",
             .Definition = Basic + "[Fields]\r\nf=<number>.\r\n",
             .Setup = To("700", "", "x"),
@@ -289,7 +305,8 @@ TEST_F(SmsSenderTest, SplitText)
         std::string Parts;
     } cases[] = { { "", 10, 0, "" }, { "abc", 0, 0, "abc\r\n" }, { "abc", 5, 5, "abc\r\n" },
         { "aaaaaaaaaabbbbbbbbbbccccc", 10, 0, "aaaaaaaaaa\r\nbbbbbbbbbb\r\nccccc\r\n" },
-        { "abcdef", 5, 3, "ab\r\ncd\r\nef\r\n" }, { "abcdefg", 5, 2, "abc\r\ndef\r\ng\r\n" } };
+        { "abcdef", 5, 3, "ab\r\ncd\r\nef\r\n" }, { "abcdefg", 5, 2, "abc\r\ndef\r\ng\r\n" },
+        { "abc", -2147483647 - 1, 25, "abc\r\n" }, { "abc", 2147483647, -5, "abc\r\n" } };
     for (const auto& c : cases)
         EXPECT_EQ(TStSmsSender::SplitText(c.Text, c.PartLength, c.Reserve).Text(), c.Parts) << c.Text;
 }
@@ -304,11 +321,99 @@ TEST_F(SmsSenderTest, ResponseFileCollectsEveryAnswerInNewFolders)
     EXPECT_EQ(Sender.Send(), 0);
     EXPECT_EQ(ReadFile(Sender.ResponseFile), "answer: sent\r\nanswer: sent\r\n");
 
-    // A response file that cannot be written makes the send fail, although it was submitted.
+    // A response file that cannot be written leaves the outcome to the answer and is reported.
+    std::vector<std::string> warnings;
+    Sender.OnWarning = [&](const TStWebFormDef&, const std::string& Message) { warnings.push_back(Message); };
     Sender.ResponseFile = Dir.File("gate.def/answers.txt");
     Http->ClearRequests();
-    EXPECT_EQ(Sender.Send(), 1);
+    EXPECT_EQ(Sender.Send(), 0);
     EXPECT_EQ(Submitted(), "f=page\r\n");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(Sender.ResponseFile), std::string::npos) << warnings[0];
+}
+
+TEST_F(SmsSenderTest, UnreadableDefinitionIsSkippedAndTheOthersServe)
+{
+    Serve(StandardPage, "sent");
+    std::vector<std::string> warnings;
+    Sender.OnWarning = [&](const TStWebFormDef&, const std::string& Message) { warnings.push_back(Message); };
+    WriteFile(Dir.File("a.def"), std::string(ProtectedHeader) + "00FF\r\n");
+    Definitions({ { "b.def", Basic } });
+    EXPECT_EQ(Sender.Prefixes().Text(), "602\r\n700\r\n");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find("The definition " + Dir.File("a.def") + " is skipped: Bad password!"), 0u);
+
+    To("602", "123456", "x")(Sender);
+    EXPECT_EQ(Sender.Send(), 0);
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("b.def"));
+    EXPECT_EQ(warnings.size(), 1u);
+
+    // A definition protected after the listing is passed over at the next look, and reported once.
+    WriteFile(Dir.File("b.def"), std::string(ProtectedHeader) + "00FF\r\n");
+    Http->ClearRequests();
+    EXPECT_EQ(Sender.Send(), 1);
+    EXPECT_TRUE(Http->Requests().empty());
+    EXPECT_EQ(Sender.Send(), 1);
+    EXPECT_EQ(warnings.size(), 2u);
+}
+
+TEST_F(SmsSenderTest, EveryKindOfEditIsSeenAtTheNextLookup)
+{
+    Serve(StandardPage, "sent");
+    Definitions({ { "a.def", Basic }, { "b.def", Basic } });
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("a.def"));
+    const std::string url = Http->Url("/page");
+    const std::string only700 = ReplaceAll(ReplaceAll(Basic, "{url}", url), "602=6\r\n", "");
+
+    // In place, twice within the clock tick, the size unchanged the second time.
+    WriteFile(Dir.File("a.def"), only700);
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("b.def"));
+    WriteFile(Dir.File("a.def"), ReplaceAll(only700, "700=0", "602=6"));
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("a.def"));
+    // Replaced by a rename, as editors save.
+    WriteFile(Dir.File("new.tmp"), only700);
+    std::filesystem::rename(Dir.File("new.tmp"), Dir.File("a.def"));
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("b.def"));
+    // Removed, then written again.
+    std::filesystem::remove(Dir.File("b.def"));
+    EXPECT_EQ(Sender.FindDefinition("602"), "");
+    WriteFile(Dir.File("b.def"), ReplaceAll(Basic, "{url}", url));
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("b.def"));
+    // A definition new to the folder waits for the next Refresh.
+    WriteFile(Dir.File("0.def"), ReplaceAll(Basic, "{url}", url));
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("b.def"));
+    Sender.Refresh();
+    EXPECT_EQ(Sender.FindDefinition("602"), Dir.File("0.def"));
+}
+
+TEST_F(SmsSenderTest, FolderMovedAwayAndBackIsLookedAtFileByFile)
+{
+    // Moving the folder ends its watch; from then on every search looks at every file.
+    Serve(StandardPage, "sent");
+    Definitions({ { "a.def", Basic } });
+    EXPECT_EQ(Sender.FindDefinition("700"), Dir.File("a.def"));
+    std::filesystem::rename(Dir.Path(), Dir.Path() + ".moved");
+    EXPECT_EQ(Sender.FindDefinition("700"), "");
+    std::filesystem::rename(Dir.Path() + ".moved", Dir.Path());
+    EXPECT_EQ(Sender.FindDefinition("700"), Dir.File("a.def"));
+    WriteFile(
+        Dir.File("a.def"), ReplaceAll(ReplaceAll(Basic, "{url}", Http->Url("/page")), "700=0", "7010=0"));
+    EXPECT_EQ(Sender.FindDefinition("700"), "");
+    EXPECT_EQ(Sender.FindDefinition("7010"), Dir.File("a.def"));
+}
+
+TEST_F(SmsSenderTest, DefinitionBehindALinkIsLookedAtEveryTime)
+{
+    Serve(StandardPage, "sent");
+    TTempDir elsewhere;
+    const std::string url = Http->Url("/page");
+    WriteFile(elsewhere.File("real.def"), ReplaceAll(Basic, "{url}", url));
+    std::filesystem::create_symlink(elsewhere.File("real.def"), Dir.File("link.def"));
+    Sender.Refresh();
+    EXPECT_EQ(Sender.FindDefinition("700"), Dir.File("link.def"));
+    WriteFile(elsewhere.File("real.def"), ReplaceAll(ReplaceAll(Basic, "{url}", url), "700=0", "701=0"));
+    EXPECT_EQ(Sender.FindDefinition("700"), "");
+    EXPECT_EQ(Sender.FindDefinition("701"), Dir.File("link.def"));
 }
 
 TEST_F(SmsSenderTest, DefinitionEditsTakeEffectAtTheNextSend)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
 
@@ -165,6 +166,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFormSubmitTest,
             .Expected
             = { { "POST", "/sms/index.html?x=1", "login=me&pass=x\r\n" }, { "GET", "/act?a=", "" } },
             .Result = "ok" },
+        TSubmitCase { .Name = "NamesEncodedLikeValues",
+            .Page = "<form action=/act method=post><input name=\"a#b\" value=1><input name=\"c&d=e+f\tg\" "
+                    "value=2></form>",
+            .Answers = { Route("POST", "/act", "ok") },
+            .Expected
+            = { { "GET", "/sms/index.html?x=1", "" }, { "POST", "/act", "a%23b=1&c%26d%3De%2Bf%09g=2\r\n" } },
+            .Result = "ok" },
+        TSubmitCase { .Name = "FragmentOfTheActionDroppedBeforeTheQuery",
+            .Page = "<form action=\"/act#part\"><input name=a value=1></form>",
+            .Answers = { Route("", "/act", "ok") },
+            .Expected = { { "GET", "/sms/index.html?x=1", "" }, { "GET", "/act?a=1", "" } },
+            .Result = "ok" },
+        TSubmitCase { .Name = "RepeatStopsAtAnAnswerWithoutTheForm",
+            .Page = "<form action=/s1 method=post><input name=a value=1></form>",
+            .Answers = { Route("POST", "/s1", "Thank you, sent.") },
+            .RepeatNum = 2,
+            .Expected = { { "GET", "/sms/index.html?x=1", "" }, { "POST", "/s1", "a=1\r\n" } },
+            .Result = "Thank you, sent." },
+        TSubmitCase { .Name = "RepeatStopsWhenOnlyAnotherFormIsLeft",
+            .Page = "<form></form><form action=/s1 method=post><input name=a value=1></form>",
+            .Answers = { Route("POST", "/s1", "<form action=/search><input name=q></form>") },
+            .FormIndex = 1,
+            .RepeatNum = 1,
+            .Expected = { { "GET", "/sms/index.html?x=1", "" }, { "POST", "/s1", "a=1\r\n" } },
+            .Result = "<form action=/search><input name=q></form>" },
         TSubmitCase { .Name = "NegativeRepeatSendsNothing",
             .Page = "<form action=/act><input name=a></form>",
             .RepeatNum = -1,
@@ -195,6 +221,29 @@ TEST_F(WebFormTest, RepeatedSubmissionsParseThePreviousAnswerAndKeepCookies)
     for (std::size_t i = 1; i < got.size(); ++i)
         EXPECT_EQ(got[i].Header("Referer"), Http->Url("/sms/index.html"));
     EXPECT_EQ(form.Fields.Text(), "a\r\nb\r\nc\r\n");
+}
+
+TEST_F(WebFormTest, FragmentOfThePageAddressEndsItsPath)
+{
+    Http->SetRoutes({ Route("", "/sms/index.html", "<form><input name=a value=1></form>") });
+    TStWebForm form;
+    form.FormURL = Http->Url("/sms/index.html#top");
+    form.SendForm();
+    ExpectRequests({ { "GET", "/sms/index.html", "" }, { "GET", "/sms/index.html?a=1", "" } });
+    EXPECT_EQ(Http->Requests()[1].Header("Referer"), Http->Url("/sms/index.html"));
+}
+
+TEST_F(WebFormTest, RepeatAboveTwentyRefusedBeforeAnyTransfer)
+{
+    Http->SetRoutes({ Route("", "/sms/index.html", "<form action=/act><input name=a></form>") });
+    TStWebForm form;
+    form.FormURL = Http->Url("/sms/index.html");
+    form.RepeatNum = 21;
+    EXPECT_THROW(form.SendForm(), std::invalid_argument);
+    EXPECT_TRUE(Http->Requests().empty());
+    form.RepeatNum = 20;
+    form.SendForm();
+    EXPECT_EQ(Http->Requests().size(), 2u);
 }
 
 TEST_F(WebFormTest, OneSubmissionCarriesRefererWithoutQueryAndIndexes)
@@ -320,6 +369,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFormActionTest,
             "AbsoluteUnchanged", "http://host/", "<form action=HTTP://other/x>", "HTTP://other/x", false },
         TActionCase {
             "HttpsUnchanged", "http://host/", "<form action=https://other/x>", "https://other/x", false },
+        TActionCase { "RelativeOnPageWithoutPath", "http://host", "<form action=send.php>",
+            "http://host/send.php", false },
+        TActionCase { "RelativeOnPageWithoutPathButQuery", "http://host:81?a=/b", "<form action=send.php>",
+            "http://host:81/send.php", false },
+        TActionCase { "SlashInQueryDoesNotShiftTheBase", "http://host/sms/index.html?back=/a/b",
+            "<form action=send.php>", "http://host/sms/send.php", false },
+        TActionCase { "FragmentOfThePageIgnored", "http://host/sms/index.html#top/x",
+            "<form action=send.php>", "http://host/sms/send.php", false },
+        TActionCase { "DotSegments", "http://host/a/b/c.html", "<form action=\"../d/./e.php?x=../y\">",
+            "http://host/a/d/e.php?x=../y", false },
+        TActionCase { "DotSegmentsAboveTheRoot", "http://host/a/", "<form action=/../../x>",
+            "http://host:80/x", false },
+        TActionCase { "QueryOnly", "http://host/a/b.php?old=1", "<form action=?new=2>",
+            "http://host/a/b.php?new=2", false },
+        TActionCase { "FragmentOnly", "http://host/a/b.php?old=1#top", "<form action=#f>",
+            "http://host/a/b.php?old=1#f", false },
+        TActionCase {
+            "NetworkPath", "https://host/a/", "<form action=//other:8/x>", "https://other:8/x", false },
+        TActionCase { "OtherSchemeUnchanged", "http://host/a/", "<form action=javascript:go()>",
+            "javascript:go()", false },
         TActionCase { "MissingStaysEmpty", "http://host/", "<form method=get>", "", false },
         TActionCase {
             "OtherMethodIsGet", "http://host/", "<form action=/x method=put>", "http://host:80/x", false }),
@@ -333,6 +402,44 @@ TEST(WebFormParse, PageWithoutTheFormKeepsTheLastActionButFallsBackToGet)
     form.ParseForm("<p>no form here</p>");
     EXPECT_EQ(form.ActionURL(), "http://host:80/x");
     EXPECT_FALSE(form.IsPost());
+}
+
+TEST(WebFormParse, ManyFieldsKeepTheirOrderAndTheFirstOfEachName)
+{
+    // A field listed before the scan keeps its place and value; names fold by the code page.
+    std::string page = "<form>";
+    std::string expected = "F0\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = "f" + std::to_string(i * 7919 % 20000);
+        page += "<input name=" + name + " value=" + std::to_string(i) + "><input name=" + AnsiUpperCase(name)
+            + ">";
+        if (name != "f0")
+            expected += name + "\r\n";
+    }
+    page += "<input name=\"zpr\xE1va\" value=1><input name=\"ZPR\xC1VA\" value=2></form>";
+    expected += "zpr\xE1va\r\n";
+    TStWebForm form;
+    form.Fields.Add("F0");
+    form.Values.Add("kept");
+    form.ParseForm(page);
+    EXPECT_EQ(form.Fields.Text(), expected);
+    ASSERT_EQ(form.Values.Count(), 20001);
+    EXPECT_EQ(form.Values[0], "kept");
+    EXPECT_EQ(form.Values[1], "1");
+    EXPECT_EQ(form.Values[20000], "1");
+}
+
+TEST(WebFormParse, FormTagsFoundHoweverWrittenAndOnlyThere)
+{
+    TStWebForm form;
+    form.FormURL = "http://host/";
+    form.ParseForm(
+        "<div title=\"<form action=/q>\"><fo><fORmx action=/r><script><form action=/s></script>"
+        "<!-- <form action=/t> -->< FoRm\r\naction=/u METHOD=post\n><i\nnput name=x><INPUT\rname=a>"
+        "<sel name=b><select\tname=c><Select name=d></form>");
+    EXPECT_EQ(form.ActionURL(), "http://host:80/u");
+    EXPECT_TRUE(form.IsPost());
+    EXPECT_EQ(form.Fields.Text(), "a\r\nd\r\n");
 }
 
 TEST(WebFormParse, NestedFormStartEndsTheCollection)
