@@ -546,8 +546,14 @@ std::string TStMemIniFile::SaveText()
         text += kLineBreak;
     }
 
-    if (Password.empty())
+    if (Password.empty()) {
+        // A section of that name read from a file must not turn the plain text into a protected
+        // one: an empty line before it is dropped again when reading.
+        const std::size_t start = ByteOrderMark ? kByteOrderMark.size() : 0;
+        if (std::string_view(text).substr(start).starts_with(ProtectedHeader))
+            text.insert(start, kLineBreak);
         return text;
+    }
     const TStringList lines(Trim(text));
     const std::string plain = std::string(PasswordCheck) + lines.Text();
     return std::string(ProtectedHeader) + ScrambleText(plain, Password, true, true) + std::string(kLineBreak);

@@ -264,6 +264,20 @@ TEST(StMemIniFile, NamesThatWouldNotReadBackAreRefused)
     }
 }
 
+// A hand-written file may hold such a section; saving it must not make the file unreadable.
+TEST(StMemIniFile, SectionNamedLikeTheProtectedHeaderStaysReadable)
+{
+    for (const std::string& text :
+        { std::string("x\r\n[StIniFile1.1]\r\nA=1\r\n"), std::string("\xEF\xBB\xBFx\r\n[StIniFile1.1]\r\nA=1\r\n") }) {
+        TStMemIniFile ini;
+        ini.SetText(text);
+        const std::string saved = ini.SaveText();
+        TStMemIniFile reloaded;
+        reloaded.SetText(saved);
+        EXPECT_EQ(reloaded.ReadString("StIniFile1.1", "A"), "1") << saved;
+    }
+}
+
 TEST(StMemIniFile, LookupsStayRightAfterDeletesAndSorts)
 {
     TStMemIniFile ini;
