@@ -85,7 +85,10 @@ std::string_view LineValue(const std::string& line)
 }
 
 // A trimmed line that opens a section: "[", at least one character, "]".
-bool IsSectionLine(std::string_view line) { return line.size() > 2 && line.front() == '[' && line.back() == ']'; }
+bool IsSectionLine(std::string_view line)
+{
+    return line.size() > 2 && line.front() == '[' && line.back() == ']';
+}
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -371,9 +374,8 @@ void TStMemIniFile::Parse()
         if (Password.empty())
             throw EStBadPassword(ErrorFileName);
         const std::string text = Trim(RawLines.Text());
-        const std::string plain = ScrambleText(
-            std::string_view(text).substr((ByteOrderMark ? kByteOrderMark.size() : 0) + ProtectedHeader.size()),
-            Password, false, true);
+        const std::size_t skip = (ByteOrderMark ? kByteOrderMark.size() : 0) + ProtectedHeader.size();
+        const std::string plain = ScrambleText(std::string_view(text).substr(skip), Password, false, true);
         if (!plain.starts_with(PasswordCheck))
             throw EStBadPassword(ErrorFileName);
         opened.SetText(std::string_view(plain).substr(PasswordCheck.size()));

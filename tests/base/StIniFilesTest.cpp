@@ -267,8 +267,8 @@ TEST(StMemIniFile, NamesThatWouldNotReadBackAreRefused)
 // A hand-written file may hold such a section; saving it must not make the file unreadable.
 TEST(StMemIniFile, SectionNamedLikeTheProtectedHeaderStaysReadable)
 {
-    for (const std::string& text :
-        { std::string("x\r\n[StIniFile1.1]\r\nA=1\r\n"), std::string("\xEF\xBB\xBFx\r\n[StIniFile1.1]\r\nA=1\r\n") }) {
+    for (const std::string& text : { std::string("x\r\n[StIniFile1.1]\r\nA=1\r\n"),
+             std::string("\xEF\xBB\xBFx\r\n[StIniFile1.1]\r\nA=1\r\n") }) {
         TStMemIniFile ini;
         ini.SetText(text);
         const std::string saved = ini.SaveText();

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -342,7 +342,7 @@ TEST_F(OneInstanceTest, ConcurrentReleasesNeverRaiseTheSemaphoreAboveOne)
 {
     Versions.insert("1.02");
     TReleasingGuard owner(Title, "1.02", {});
-    TReleasingGuard takenOver(Title, "1.02", {}, 50, [] { });
+    TReleasingGuard takenOver(Title, "1.02", {}, 50, [] {});
     ASSERT_TRUE(takenOver.CanStart());
     sem_t* semaphore = sem_open(TStOneInstance::SemaphoreName(Title, "1.02").c_str(), 0);
     ASSERT_NE(semaphore, SEM_FAILED);

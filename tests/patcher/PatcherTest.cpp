@@ -129,8 +129,11 @@ protected:
         const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(file, 0);
         int flags = 0;
-        const bool set = ioctl(file, FS_IOC_GETFLAGS, &flags) == 0
-            && (flags = held ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL, ioctl(file, FS_IOC_SETFLAGS, &flags) == 0);
+        bool set = ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set) {
+            flags = held ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            set = ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+        }
         close(file);
         if (!set)
             GTEST_SKIP() << "the file system keeps no immutable flag";
