@@ -300,23 +300,30 @@ void TStMemIniFile::Changed() { }
 
 std::size_t TStMemIniFile::TSection::Find(std::string_view key)
 {
+    std::string_view name;
     if (!Indexed) {
         KeyIndex.clear();
-        std::string_view name;
+        KeyIndex.reserve(Lines.size());
+        UniqueNames = true;
         for (std::size_t i = 0; i < Lines.size(); ++i)
-            if (LineName(Lines[i], name))
-                KeyIndex.try_emplace(AnsiFoldCase(name), i);
+            if (LineName(Lines[i], name) && !KeyIndex.try_emplace(AnsiFoldCase(name), i).second)
+                UniqueNames = false;
         Indexed = true;
     }
+    const std::size_t next = LastFound + 1;
+    if (UniqueNames && next < Lines.size() && LineName(Lines[next], name) && AnsiSameText(name, key))
+        return LastFound = next;
     const auto it = KeyIndex.find(AnsiFoldCase(key));
-    return it == KeyIndex.end() ? std::string::npos : it->second;
+    if (it == KeyIndex.end())
+        return std::string::npos;
+    return LastFound = it->second;
 }
 
 void TStMemIniFile::TSection::Append(std::string line)
 {
     std::string_view name;
-    if (Indexed && LineName(line, name))
-        KeyIndex.try_emplace(AnsiFoldCase(name), Lines.size());
+    if (Indexed && LineName(line, name) && !KeyIndex.try_emplace(AnsiFoldCase(name), Lines.size()).second)
+        UniqueNames = false;
     Lines.push_back(std::move(line));
 }
 
@@ -330,6 +337,7 @@ void TStMemIniFile::TSection::LinesMoved()
 {
     Indexed = false;
     KeyIndex.clear();
+    LastFound = std::string::npos;
 }
 
 void TStMemIniFile::ClearSections()

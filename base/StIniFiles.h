@@ -118,6 +118,11 @@ protected:
         // that a parse costs nothing extra and every later lookup is direct.
         std::unordered_map<std::string, std::size_t> KeyIndex;
         bool Indexed = false;
+        // No two lines share a name: then a line found by name is the first of that name, and
+        // reads in line order (as a definition is read) are answered from the line after the
+        // last one found, without the index.
+        bool UniqueNames = true;
+        std::size_t LastFound = std::string::npos;
     };
     TSection* FindSection(std::string_view section);
 

@@ -30,10 +30,14 @@ int TStPrefixRow::LengthValue() const { return StrToIntDef(Trim(Length), 0); }
 
 bool TStGatewayDefinition::Load(const std::string& path)
 {
-    TStIniFile ini(path);
+    // Loaded once and read from memory: a file-bound store would look at the file at every read.
+    TStIniFile file(path);
+    file.EnsureLoaded();
+    TStMemIniFile ini;
+    ini.SetLines(file.Lines());
     ReadFrom(ini);
     // The store reports a file it could not read by having no time for it.
-    return !ini.FileTime().IsZero();
+    return !file.FileTime().IsZero();
 }
 
 void TStGatewayDefinition::ReadFrom(TStMemIniFile& ini)

@@ -291,6 +291,14 @@ TEST(StMemIniFile, LookupsStayRightAfterDeletesAndSorts)
     ini.WriteString("S", "d", "4");
     ini.WriteString("S", "D", "four");
     EXPECT_EQ(ini.SaveText(), "[S]\r\na=1\r\nB=two\r\nD=four\r\n\r\n");
+
+    // Reads in line order still find the first line of a name.
+    ini.SetText("[S]\r\nb=0\r\na=1\r\nB=2\r\nc=3\r\n");
+    EXPECT_EQ(ini.ReadString("S", "a"), "1");
+    EXPECT_EQ(ini.ReadString("S", "b"), "0");
+    EXPECT_EQ(ini.ReadString("S", "a"), "1");
+    EXPECT_EQ(ini.ReadString("S", "B"), "0");
+    EXPECT_EQ(ini.ReadString("S", "c"), "3");
 }
 
 TEST(StMemIniFile, ProtectedTextWithoutPasswordNamesNoFile)
