@@ -40,6 +40,8 @@ std::string ScrambleText(std::string_view text, std::string_view key, bool encry
 class TStMemIniFile {
 public:
     TStMemIniFile();
+    // For a text the caller read from fileName; the name is only used in EStBadPassword.
+    explicit TStMemIniFile(std::string fileName);
     virtual ~TStMemIniFile();
     TStMemIniFile(const TStMemIniFile&) = delete;
     TStMemIniFile& operator=(const TStMemIniFile&) = delete;
@@ -94,9 +96,6 @@ public:
     virtual void Changed();
 
 protected:
-    // fileName is only named in EStBadPassword.
-    explicit TStMemIniFile(std::string fileName);
-
     // Builds the sections from Lines(); raises EStBadPassword, leaving nothing loaded.
     void Parse();
     void AssignLoadedLines(TStringList&& lines);
