@@ -298,33 +298,85 @@ void TStMemIniFile::EnsureLoaded()
 
 void TStMemIniFile::Changed() { }
 
+namespace {
+
+// FNV-1a over the folded bytes, without building the folded text.
+std::uint32_t FoldedHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(AnsiUpperChar(c));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string_view NameOf(const std::string& line) { return std::string_view(line).substr(0, line.find('=')); }
+
+} // namespace
+
+void TStMemIniFile::TSection::Grow()
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> old(std::max<std::size_t>(16, Slots.size() * 2));
+    old.swap(Slots);
+    const std::size_t mask = Slots.size() - 1;
+    for (const auto& slot : old)
+        if (slot.second != 0) {
+            std::size_t i = slot.first & mask;
+            while (Slots[i].second != 0)
+                i = (i + 1) & mask;
+            Slots[i] = slot;
+        }
+}
+
+bool TStMemIniFile::TSection::Index(std::size_t line)
+{
+    if (Lines[line].find('=') == std::string::npos)
+        return true;
+    if ((Used + 1) * 2 > Slots.size())
+        Grow();
+    const std::string_view name = NameOf(Lines[line]);
+    const std::uint32_t hash = FoldedHash(name);
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; Slots[i].second != 0; i = (i + 1) & mask)
+        if (Slots[i].first == hash && AnsiSameText(NameOf(Lines[Slots[i].second - 1]), name))
+            return false;
+    Slots[i] = { hash, static_cast<std::uint32_t>(line + 1) };
+    ++Used;
+    return true;
+}
+
 std::size_t TStMemIniFile::TSection::Find(std::string_view key)
 {
-    std::string_view name;
     if (!Indexed) {
-        KeyIndex.clear();
-        KeyIndex.reserve(Lines.size());
+        Slots.clear();
+        Used = 0;
         UniqueNames = true;
         for (std::size_t i = 0; i < Lines.size(); ++i)
-            if (LineName(Lines[i], name) && !KeyIndex.try_emplace(AnsiFoldCase(name), i).second)
+            if (!Index(i))
                 UniqueNames = false;
         Indexed = true;
     }
+    std::string_view name;
     const std::size_t next = LastFound + 1;
     if (UniqueNames && next < Lines.size() && LineName(Lines[next], name) && AnsiSameText(name, key))
         return LastFound = next;
-    const auto it = KeyIndex.find(AnsiFoldCase(key));
-    if (it == KeyIndex.end())
+    if (Slots.empty())
         return std::string::npos;
-    return LastFound = it->second;
+    const std::uint32_t hash = FoldedHash(key);
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t i = hash & mask; Slots[i].second != 0; i = (i + 1) & mask)
+        if (Slots[i].first == hash && AnsiSameText(NameOf(Lines[Slots[i].second - 1]), key))
+            return LastFound = Slots[i].second - 1;
+    return std::string::npos;
 }
 
 void TStMemIniFile::TSection::Append(std::string line)
 {
-    std::string_view name;
-    if (Indexed && LineName(line, name) && !KeyIndex.try_emplace(AnsiFoldCase(name), Lines.size()).second)
-        UniqueNames = false;
     Lines.push_back(std::move(line));
+    if (Indexed && !Index(Lines.size() - 1))
+        UniqueNames = false;
 }
 
 void TStMemIniFile::TSection::Erase(std::size_t position)
@@ -336,7 +388,8 @@ void TStMemIniFile::TSection::Erase(std::size_t position)
 void TStMemIniFile::TSection::LinesMoved()
 {
     Indexed = false;
-    KeyIndex.clear();
+    Slots.clear();
+    Used = 0;
     LastFound = std::string::npos;
 }
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/AtomicWrite.h"
@@ -113,9 +115,16 @@ protected:
         void LinesMoved();
 
     private:
-        // Folded name -> position of the first line of that name; built by the first Find, so
-        // that a parse costs nothing extra and every later lookup is direct.
-        std::unordered_map<std::string, std::size_t> KeyIndex;
+        // Adds the line's name unless an earlier line has it; false for such a second line.
+        bool Index(std::size_t line);
+        void Grow();
+
+        // An open-addressing table of the names: each slot holds the hash of a folded name and
+        // 1 + the position of the first line of that name (0: empty). Built by the first Find,
+        // so that a parse costs nothing extra and every later lookup is direct; kept flat, so
+        // that a section of many thousand lines stays cheap to reach.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> Slots;
+        std::size_t Used = 0;
         bool Indexed = false;
         // No two lines share a name: then a line found by name is the first of that name, and
         // reads in line order (as a definition is read) are answered from the line after the

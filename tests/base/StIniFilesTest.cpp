@@ -301,6 +301,24 @@ TEST(StMemIniFile, LookupsStayRightAfterDeletesAndSorts)
     EXPECT_EQ(ini.ReadString("S", "c"), "3");
 }
 
+TEST(StMemIniFile, ManyKeysStayReachableWhileTheSectionGrows)
+{
+    TStMemIniFile ini;
+    ini.SetText("[S]\r\nk0=parsed\r\n");
+    EXPECT_EQ(ini.ReadString("S", "K0"), "parsed");
+    for (int i = 1; i < 5000; ++i)
+        ini.WriteString("S", "k" + std::to_string(i), std::to_string(i));
+    ini.WriteString("S", "K17", "seventeen");
+    ini.DeleteKey("S", "k18");
+    for (int i = 4999; i > 0; --i) {
+        const std::string expected = i == 17 ? "seventeen" : i == 18 ? "<none>" : std::to_string(i);
+        ASSERT_EQ(ini.ReadString("S", "K" + std::to_string(i), "<none>"), expected) << i;
+    }
+    TStringList names;
+    ini.ReadSection("S", names);
+    EXPECT_EQ(names.Count(), 4999);
+}
+
 TEST(StMemIniFile, ProtectedTextWithoutPasswordNamesNoFile)
 {
     TStMemIniFile ini;
