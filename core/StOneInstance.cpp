@@ -176,31 +176,31 @@ TStOneInstance::TStOneInstance(std::string_view title, std::string_view suffix,
         FMapping = -1;
         return;
     }
-    unsigned char* block = nullptr;
+    void* view = MAP_FAILED;
     bool owner = false;
     {
         // Creating, sizing and claiming the block is one step for every start: of two starts at
         // the same moment, the second finds the first one's block complete, semaphore included.
         const TBlockLock lock(FMapping);
-        void* view = MAP_FAILED;
         if (fstat(FMapping, &status) == 0
             && (status.st_size >= static_cast<off_t>(BlockSize) || ftruncate(FMapping, BlockSize) == 0))
             view = mmap(nullptr, BlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, FMapping, 0);
-        if (view == MAP_FAILED) {
-            close(FMapping);
-            FMapping = -1;
-            return;
-        }
-        block = static_cast<unsigned char*>(view);
         // A fresh block holds 0; an owner that died leaves its block behind, and waiting for it
         // would only cost time.
-        const pid_t recorded = ReadInt(block, PidOffset);
-        owner = recorded == 0 || !ProcessRuns(recorded);
-        if (owner)
-            OwnBlock(block);
+        if (view != MAP_FAILED) {
+            const pid_t recorded = ReadInt(static_cast<unsigned char*>(view), PidOffset);
+            owner = recorded == 0 || !ProcessRuns(recorded);
+            if (owner)
+                OwnBlock(static_cast<unsigned char*>(view));
+        }
     }
-    if (owner || !HandOver(block, params, exitProcess))
-        munmap(block, BlockSize);
+    if (view == MAP_FAILED) {
+        close(FMapping);
+        FMapping = -1;
+        return;
+    }
+    if (owner || !HandOver(static_cast<unsigned char*>(view), params, exitProcess))
+        munmap(view, BlockSize);
 }
 
 TStOneInstance::~TStOneInstance()
