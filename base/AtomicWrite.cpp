@@ -2,11 +2,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +53,45 @@ bool WriteAll(int fd, std::string_view content)
     return true;
 }
 
+// Temporary files are named ".fs-" + a hash of the target's name + "-" + the writer's process id +
+// "-" + a random number: short whatever the target's length, so a name near the file system's
+// limit still has a sibling, and telling whose they are.
+std::string TemporaryPrefix(std::string_view name)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, ".fs-%016llx-", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+bool ProcessRuns(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+// A writer killed between creating its temporary file and the rename leaves the file behind; the
+// next save of the same target removes those of ours whose process no longer runs.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix))
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name + prefix.size(), &end, 10);
+        struct stat st { };
+        if (pid <= 0 || *end != '-' || ProcessRuns(pid)
+            || fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != geteuid())
+            continue;
+        unlinkat(dirfd(dir.get()), entry->d_name, 0);
+    }
+}
+
 // Creates a new, unused file beside the target. Created with 0666 it gets the umask, as any new
 // file of the user would.
 int CreateTemporary(const std::string& prefix, mode_t bits, std::string& temp)
@@ -61,6 +104,17 @@ int CreateTemporary(const std::string& prefix, mode_t bits, std::string& temp)
             return fd;
     }
     return -1;
+}
+
+// The replacement keeps the owner and group of the file it replaces (a save run as root must not
+// hand a user's file to root). Where the system does not allow that, the writer's own stay.
+void KeepOwner(int fd, const struct stat& old)
+{
+    struct stat now { };
+    if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        return;
 }
 
 } // namespace
@@ -86,14 +140,19 @@ bool WriteFileAtomic(const std::string& path, std::string_view content, TStFileM
 
     const bool isPrivate = mode == TStFileMode::fmPrivate;
     struct stat old { };
-    const bool keepOld = !isPrivate && stat(target.c_str(), &old) == 0;
+    const bool exists = stat(target.c_str(), &old) == 0;
 
+    const std::string prefix = TemporaryPrefix(name);
+    RemoveStaleTemporaries(folder, prefix);
     std::string temp;
-    const int fd = CreateTemporary(folder + "." + name + ".", isPrivate ? 0600 : 0666, temp);
+    const int fd = CreateTemporary(folder + prefix, isPrivate ? 0600 : 0666, temp);
     if (fd < 0)
         return false;
+    if (exists)
+        KeepOwner(fd, old);
+    // The mode is set after the owner, since a change of owner clears the set-id bits.
     struct stat written { };
-    const bool ok = (!keepOld || fchmod(fd, old.st_mode & 07777) == 0)
+    const bool ok = (!exists || isPrivate || fchmod(fd, old.st_mode & 07777) == 0)
         && (!isPrivate || fchmod(fd, 0600) == 0) && WriteAll(fd, content) && fsync(fd) == 0
         && fstat(fd, &written) == 0;
     if (close(fd) != 0 || !ok || rename(temp.c_str(), target.c_str()) != 0) {

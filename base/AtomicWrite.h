@@ -36,8 +36,9 @@ enum class TStFileMode {
 
 // Writes content to a temporary file beside path (flushed to disk), then renames it over path,
 // so the target is either the old or the new text, whole. A symbolic link is replaced at its
-// destination. Returns false, leaving the target untouched, when any step fails or the target
-// exists but may not be written. On success the stamp of the written file goes to *stamp when
-// given.
+// destination. The replacement keeps the old file's owner and group where the system allows it,
+// and temporary files left by writers of the same target that no longer run are removed.
+// Returns false, leaving the target untouched, when any step fails or the target exists but may
+// not be written. On success the stamp of the written file goes to *stamp when given.
 bool WriteFileAtomic(const std::string& path, std::string_view content,
     TStFileMode mode = TStFileMode::fmKeep, TStFileStamp* stamp = nullptr);

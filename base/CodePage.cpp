@@ -188,36 +188,48 @@ std::string Utf8ToCp1250(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char b = ToByte(text[i]);
-        char32_t cp = 0;
-        std::size_t len = 0;
         if (b < 0x80) {
-            cp = b;
-            len = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            len = 4;
-        }
-        bool valid = len != 0 && i + len <= text.size();
-        for (std::size_t k = 1; valid && k < len; ++k) {
-            const unsigned char cont = ToByte(text[i + k]);
-            if ((cont & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (cont & 0x3F);
-        }
-        if (!valid) {
-            // A malformed sequence stands for one unknown character; resynchronise at the next byte.
-            out += '?';
+            out += static_cast<char>(b);
             ++i;
             continue;
         }
-        i += len;
+        // Only the shortest form of a scalar value counts: the ranges of the second byte keep out
+        // overlong forms (C0, C1, E0 80..9F, F0 80..8F), surrogates (ED A0..BF) and values past
+        // U+10FFFF (F4 90.., F5..FF).
+        std::size_t more = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        char32_t cp = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            cp = b & 0x0F;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            cp = b & 0x07;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        std::size_t taken = 1;
+        while (taken <= more && i + taken < text.size()) {
+            const unsigned char cont = ToByte(text[i + taken]);
+            if (cont < low || cont > high)
+                break;
+            cp = (cp << 6) | (cont & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+            ++taken;
+        }
+        // A broken sequence stands for one unknown character: the longest start of a valid one
+        // is taken, and decoding goes on at the byte that broke it.
+        i += taken;
+        if (more == 0 || taken <= more) {
+            out += '?';
+            continue;
+        }
         const short mapped = cp < 0x10000 ? reverse[cp] : short(-1);
         out += mapped >= 0 ? static_cast<char>(mapped) : '?';
     }

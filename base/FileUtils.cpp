@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <dirent.h>
@@ -32,6 +30,11 @@ std::string_view WithoutTrailingSlashes(std::string_view path)
         path.remove_suffix(1);
     return path;
 }
+
+struct TFileCloser {
+    int Fd;
+    ~TFileCloser() { ::close(Fd); }
+};
 
 std::string FolderOf(std::string_view path)
 {
@@ -199,14 +202,38 @@ void ClearFileAttributes(const std::string& path)
         ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }
 
-bool ReadFileBytes(const std::string& path, std::string& data)
+bool ReadFileBytes(const std::string& path, std::string& data, std::string* reason)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto fail = [&](const char* why) {
+        if (reason != nullptr)
+            *reason = why;
         return false;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
+    };
+    // Non-blocking, so that a named pipe cannot stall the open; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    const TFileCloser closer { fd };
+    struct stat st { };
+    if (::fstat(fd, &st) != 0)
+        return fail(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return fail(std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        return fail("Not a regular file");
+    std::string content;
+    content.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(std::strerror(errno));
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
     data = std::move(content);
     return true;
 }

@@ -53,8 +53,9 @@ std::string SafeFileName(std::string_view name);
 // Throws EStFileError when the file cannot be opened or written.
 void AppendTextToFile(const std::string& path, std::string_view text);
 
-// The whole file's bytes into data; false (data left as it was) when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string& data);
+// The whole file's bytes into data; false (data left as it was) when it cannot be read or is no
+// regular file (a folder, a named pipe, a device), with the reason in *reason when given.
+bool ReadFileBytes(const std::string& path, std::string& data, std::string* reason = nullptr);
 
 // Text without one trailing CR LF.
 std::string TrimTrailingLineBreak(std::string_view text);

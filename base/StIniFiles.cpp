@@ -85,7 +85,10 @@ std::string_view LineValue(const std::string& line)
 }
 
 // A trimmed line that opens a section: "[", at least one character, "]".
-bool IsSectionLine(std::string_view line) { return line.size() > 2 && line.front() == '[' && line.back() == ']'; }
+bool IsSectionLine(std::string_view line)
+{
+    return line.size() > 2 && line.front() == '[' && line.back() == ']';
+}
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -295,26 +298,85 @@ void TStMemIniFile::EnsureLoaded()
 
 void TStMemIniFile::Changed() { }
 
+namespace {
+
+// FNV-1a over the folded bytes, without building the folded text.
+std::uint32_t FoldedHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(AnsiUpperChar(c));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string_view NameOf(const std::string& line) { return std::string_view(line).substr(0, line.find('=')); }
+
+} // namespace
+
+void TStMemIniFile::TSection::Grow()
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> old(std::max<std::size_t>(16, Slots.size() * 2));
+    old.swap(Slots);
+    const std::size_t mask = Slots.size() - 1;
+    for (const auto& slot : old)
+        if (slot.second != 0) {
+            std::size_t i = slot.first & mask;
+            while (Slots[i].second != 0)
+                i = (i + 1) & mask;
+            Slots[i] = slot;
+        }
+}
+
+bool TStMemIniFile::TSection::Index(std::size_t line)
+{
+    if (Lines[line].find('=') == std::string::npos)
+        return true;
+    if ((Used + 1) * 2 > Slots.size())
+        Grow();
+    const std::string_view name = NameOf(Lines[line]);
+    const std::uint32_t hash = FoldedHash(name);
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; Slots[i].second != 0; i = (i + 1) & mask)
+        if (Slots[i].first == hash && AnsiSameText(NameOf(Lines[Slots[i].second - 1]), name))
+            return false;
+    Slots[i] = { hash, static_cast<std::uint32_t>(line + 1) };
+    ++Used;
+    return true;
+}
+
 std::size_t TStMemIniFile::TSection::Find(std::string_view key)
 {
     if (!Indexed) {
-        KeyIndex.clear();
-        std::string_view name;
+        Slots.clear();
+        Used = 0;
+        UniqueNames = true;
         for (std::size_t i = 0; i < Lines.size(); ++i)
-            if (LineName(Lines[i], name))
-                KeyIndex.try_emplace(AnsiFoldCase(name), i);
+            if (!Index(i))
+                UniqueNames = false;
         Indexed = true;
     }
-    const auto it = KeyIndex.find(AnsiFoldCase(key));
-    return it == KeyIndex.end() ? std::string::npos : it->second;
+    std::string_view name;
+    const std::size_t next = LastFound + 1;
+    if (UniqueNames && next < Lines.size() && LineName(Lines[next], name) && AnsiSameText(name, key))
+        return LastFound = next;
+    if (Slots.empty())
+        return std::string::npos;
+    const std::uint32_t hash = FoldedHash(key);
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t i = hash & mask; Slots[i].second != 0; i = (i + 1) & mask)
+        if (Slots[i].first == hash && AnsiSameText(NameOf(Lines[Slots[i].second - 1]), key))
+            return LastFound = Slots[i].second - 1;
+    return std::string::npos;
 }
 
 void TStMemIniFile::TSection::Append(std::string line)
 {
-    std::string_view name;
-    if (Indexed && LineName(line, name))
-        KeyIndex.try_emplace(AnsiFoldCase(name), Lines.size());
     Lines.push_back(std::move(line));
+    if (Indexed && !Index(Lines.size() - 1))
+        UniqueNames = false;
 }
 
 void TStMemIniFile::TSection::Erase(std::size_t position)
@@ -326,7 +388,9 @@ void TStMemIniFile::TSection::Erase(std::size_t position)
 void TStMemIniFile::TSection::LinesMoved()
 {
     Indexed = false;
-    KeyIndex.clear();
+    Slots.clear();
+    Used = 0;
+    LastFound = std::string::npos;
 }
 
 void TStMemIniFile::ClearSections()
@@ -371,9 +435,8 @@ void TStMemIniFile::Parse()
         if (Password.empty())
             throw EStBadPassword(ErrorFileName);
         const std::string text = Trim(RawLines.Text());
-        const std::string plain = ScrambleText(
-            std::string_view(text).substr((ByteOrderMark ? kByteOrderMark.size() : 0) + ProtectedHeader.size()),
-            Password, false, true);
+        const std::size_t skip = (ByteOrderMark ? kByteOrderMark.size() : 0) + ProtectedHeader.size();
+        const std::string plain = ScrambleText(std::string_view(text).substr(skip), Password, false, true);
         if (!plain.starts_with(PasswordCheck))
             throw EStBadPassword(ErrorFileName);
         opened.SetText(std::string_view(plain).substr(PasswordCheck.size()));
@@ -546,8 +609,14 @@ std::string TStMemIniFile::SaveText()
         text += kLineBreak;
     }
 
-    if (Password.empty())
+    if (Password.empty()) {
+        // A section of that name read from a file must not turn the plain text into a protected
+        // one: an empty line before it is dropped again when reading.
+        const std::size_t start = ByteOrderMark ? kByteOrderMark.size() : 0;
+        if (std::string_view(text).substr(start).starts_with(ProtectedHeader))
+            text.insert(start, kLineBreak);
         return text;
+    }
     const TStringList lines(Trim(text));
     const std::string plain = std::string(PasswordCheck) + lines.Text();
     return std::string(ProtectedHeader) + ScrambleText(plain, Password, true, true) + std::string(kLineBreak);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/AtomicWrite.h"
@@ -40,6 +42,8 @@ std::string ScrambleText(std::string_view text, std::string_view key, bool encry
 class TStMemIniFile {
 public:
     TStMemIniFile();
+    // For a text the caller read from fileName; the name is only used in EStBadPassword.
+    explicit TStMemIniFile(std::string fileName);
     virtual ~TStMemIniFile();
     TStMemIniFile(const TStMemIniFile&) = delete;
     TStMemIniFile& operator=(const TStMemIniFile&) = delete;
@@ -94,9 +98,6 @@ public:
     virtual void Changed();
 
 protected:
-    // fileName is only named in EStBadPassword.
-    explicit TStMemIniFile(std::string fileName);
-
     // Builds the sections from Lines(); raises EStBadPassword, leaving nothing loaded.
     void Parse();
     void AssignLoadedLines(TStringList&& lines);
@@ -114,10 +115,22 @@ protected:
         void LinesMoved();
 
     private:
-        // Folded name -> position of the first line of that name; built by the first Find, so
-        // that a parse costs nothing extra and every later lookup is direct.
-        std::unordered_map<std::string, std::size_t> KeyIndex;
+        // Adds the line's name unless an earlier line has it; false for such a second line.
+        bool Index(std::size_t line);
+        void Grow();
+
+        // An open-addressing table of the names: each slot holds the hash of a folded name and
+        // 1 + the position of the first line of that name (0: empty). Built by the first Find,
+        // so that a parse costs nothing extra and every later lookup is direct; kept flat, so
+        // that a section of many thousand lines stays cheap to reach.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> Slots;
+        std::size_t Used = 0;
         bool Indexed = false;
+        // No two lines share a name: then a line found by name is the first of that name, and
+        // reads in line order (as a definition is read) are answered from the line after the
+        // last one found, without the index.
+        bool UniqueNames = true;
+        std::size_t LastFound = std::string::npos;
     };
     TSection* FindSection(std::string_view section);
 

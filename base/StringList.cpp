@@ -62,8 +62,10 @@ int TStringList::FindSorted(std::string_view line, bool& found) const
 
 void TStringList::Sort()
 {
-    std::stable_sort(Items.begin(), Items.end(),
-        [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+    const auto less = [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; };
+    // Lists read from files that were saved sorted are sorted already: one pass tells.
+    if (!std::is_sorted(Items.begin(), Items.end(), less))
+        std::stable_sort(Items.begin(), Items.end(), less);
 }
 
 void TStringList::SetSorted(bool sorted)

@@ -100,8 +100,9 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
 {
     std::string message;
     if (Args.Has("message-file")) {
-        if (!ReadFileBytes(Args.Get("message-file"), message)) {
-            Err << "formsmith-cli: cannot read " << Args.Get("message-file") << "\n";
+        std::string reason;
+        if (!ReadFileBytes(Args.Get("message-file"), message, &reason)) {
+            Err << "formsmith-cli: cannot read " << Args.Get("message-file") << ": " << reason << "\n";
             return ExitNoInput;
         }
         message = MessageFileText(Args, message);

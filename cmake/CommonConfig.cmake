@@ -19,6 +19,16 @@ if(SANITIZE)
   target_link_options(formsmith_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+option(FUZZ "Build the libFuzzer targets of fuzz/ (clang only)" OFF)
+if(FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "FUZZ=ON needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  target_compile_options(formsmith_common INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(formsmith_common INTERFACE -fsanitize=address,undefined)
+endif()
+
 # A library target made of every source file of one folder.
 function(formsmith_folder_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

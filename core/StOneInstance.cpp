@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -33,6 +34,7 @@ struct TMessage {
     std::int32_t LParam;
 };
 
+// Every user has guards of their own: the names end in "." + the user id.
 std::string EncodeName(std::string_view prefix, std::string_view title, std::string_view suffix)
 {
     std::string name = "/";
@@ -48,8 +50,40 @@ std::string EncodeName(std::string_view prefix, std::string_view title, std::str
             else
                 name += c;
         }
+    name += "." + std::to_string(geteuid());
     return name;
 }
+
+// Only objects of our own user, closed to everybody else, are used: another user who created the
+// names first must not read the parameters or stop the program starting.
+bool Private(const struct stat& status)
+{
+    return status.st_uid == geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// A named semaphore is a file of the shared memory file system, "sem." + its name.
+bool PrivateSemaphore(const std::string& name)
+{
+    struct stat status;
+    return stat(("/dev/shm/sem." + name.substr(1)).c_str(), &status) == 0 && Private(status);
+}
+
+// Serialises, between processes, the decisions over the block (who owns it) and every release of
+// the semaphore, so that two releases cannot both find it taken and raise it to 2.
+class TBlockLock {
+public:
+    explicit TBlockLock(int mapping)
+        : FMapping(mapping)
+    {
+        while (flock(FMapping, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ~TBlockLock() { flock(FMapping, LOCK_UN); }
+    TBlockLock(const TBlockLock&) = delete;
+    TBlockLock& operator=(const TBlockLock&) = delete;
+
+private:
+    int FMapping;
+};
 
 std::int32_t ReadInt(const unsigned char* view, std::size_t offset)
 {
@@ -133,36 +167,39 @@ TStOneInstance::TStOneInstance(std::string_view title, std::string_view suffix,
     , FSemaphoreName(SemaphoreName(title, suffix))
     , FWaitMs(std::max(0, waitMs))
 {
-    bool existed = false;
-    FMapping = shm_open(FBlockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (FMapping < 0 && errno == EEXIST) {
-        existed = true;
-        FMapping = shm_open(FBlockName.c_str(), O_RDWR | O_CLOEXEC, 0);
-    }
+    FMapping = shm_open(FBlockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (FMapping < 0)
         return;
-    // A block just created by another start may not have its size yet; touching a view past the
-    // object's end would kill the process, so the size is settled before mapping.
     struct stat status;
-    if (fstat(FMapping, &status) != 0
-        || (status.st_size < static_cast<off_t>(BlockSize) && ftruncate(FMapping, BlockSize) != 0)) {
+    if (fstat(FMapping, &status) != 0 || !Private(status)) {
         close(FMapping);
         FMapping = -1;
         return;
     }
-    void* view = mmap(nullptr, BlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, FMapping, 0);
+    void* view = MAP_FAILED;
+    bool owner = false;
+    {
+        // Creating, sizing and claiming the block is one step for every start: of two starts at
+        // the same moment, the second finds the first one's block complete, semaphore included.
+        const TBlockLock lock(FMapping);
+        if (fstat(FMapping, &status) == 0
+            && (status.st_size >= static_cast<off_t>(BlockSize) || ftruncate(FMapping, BlockSize) == 0))
+            view = mmap(nullptr, BlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, FMapping, 0);
+        // A fresh block holds 0; an owner that died leaves its block behind, and waiting for it
+        // would only cost time.
+        if (view != MAP_FAILED) {
+            const pid_t recorded = ReadInt(static_cast<unsigned char*>(view), PidOffset);
+            owner = recorded == 0 || !ProcessRuns(recorded);
+            if (owner)
+                OwnBlock(static_cast<unsigned char*>(view));
+        }
+    }
     if (view == MAP_FAILED) {
         close(FMapping);
         FMapping = -1;
         return;
     }
-    auto* block = static_cast<unsigned char*>(view);
-    bool unmapped = false;
-    if (existed)
-        unmapped = HandOver(block, params, exitProcess);
-    else
-        OwnBlock(block);
-    if (!unmapped)
+    if (owner || !HandOver(static_cast<unsigned char*>(view), params, exitProcess))
         munmap(view, BlockSize);
 }
 
@@ -185,6 +222,7 @@ std::string TStOneInstance::SemaphoreName(std::string_view title, std::string_vi
     return EncodeName("StAppCoreMsg", title, suffix);
 }
 
+// Runs with the block locked.
 void TStOneInstance::OwnBlock(unsigned char* view)
 {
     if (FSocket < 0) {
@@ -200,25 +238,28 @@ void TStOneInstance::OwnBlock(unsigned char* view)
         }
     }
     if (FSemaphore != SEM_FAILED) {
-        Release();
+        ReleaseLocked();
         CloseSemaphore();
     }
     FSemaphore = sem_open(FSemaphoreName.c_str(), O_CREAT, 0600, 0);
+    if (FSemaphore != SEM_FAILED && !PrivateSemaphore(FSemaphoreName))
+        CloseSemaphore();
     WriteInt(view, PidOffset, static_cast<std::int32_t>(getpid()));
-    Release();
+    ReleaseLocked();
+}
+
+// Taking over after the running instance did not answer.
+void TStOneInstance::TakeOver(unsigned char* view)
+{
+    const TBlockLock lock(FMapping);
+    OwnBlock(view);
 }
 
 bool TStOneInstance::HandOver(
     unsigned char* view, const std::vector<std::string>& params, const std::function<void()>& exitProcess)
 {
-    // An owner that died leaves its block behind; waiting for it would only cost time.
-    const pid_t recorded = ReadInt(view, PidOffset);
-    if (recorded != 0 && !ProcessRuns(recorded)) {
-        OwnBlock(view);
-        return false;
-    }
     if (!Acquire()) {
-        OwnBlock(view);
+        TakeOver(view);
         return false;
     }
     const int count = static_cast<int>(std::min<std::size_t>(params.size(), MaxParams));
@@ -230,7 +271,7 @@ bool TStOneInstance::HandOver(
         std::memcpy(slot, param.data(), std::min(param.size(), MaxParamLength));
     }
     if (!PostHandOver(ReadInt(view, PidOffset), FBlockName) || !Acquire()) {
-        OwnBlock(view);
+        TakeOver(view);
         return false;
     }
     Release();
@@ -246,8 +287,11 @@ bool TStOneInstance::HandOver(
 
 bool TStOneInstance::Acquire()
 {
-    if (FSemaphore == SEM_FAILED)
+    if (FSemaphore == SEM_FAILED) {
         FSemaphore = sem_open(FSemaphoreName.c_str(), 0);
+        if (FSemaphore != SEM_FAILED && !PrivateSemaphore(FSemaphoreName))
+            CloseSemaphore();
+    }
     if (FSemaphore == SEM_FAILED)
         return false;
     timespec deadline;
@@ -266,6 +310,14 @@ bool TStOneInstance::Acquire()
 
 // The semaphore's count never goes above 1: a release while the block is free changes nothing.
 void TStOneInstance::Release()
+{
+    if (FSemaphore == SEM_FAILED || FMapping < 0)
+        return;
+    const TBlockLock lock(FMapping);
+    ReleaseLocked();
+}
+
+void TStOneInstance::ReleaseLocked()
 {
     if (FSemaphore == SEM_FAILED)
         return;

@@ -24,7 +24,9 @@ using TOnInstanceStarted = std::function<void(TStOneInstance& Sender, const TStr
 // The owner receives the hand-over message on a Unix-domain datagram socket in the abstract
 // namespace, named after its process id and the block's name; datagrams from other users are
 // ignored. The named objects stay after the owner ends and are reused by the next start: a block
-// whose owner no longer runs is taken over at once.
+// whose owner no longer runs is taken over at once. Both objects are created with mode 0600; an
+// object owned by another user, or open to others, is never used (the guard is then off, or that
+// start cannot hand over and runs).
 class TStOneInstance {
 public:
     static constexpr std::size_t BlockSize = 8360;
@@ -52,9 +54,10 @@ public:
     // Serves every hand-over message waiting on MessageSocket; returns at once when none is.
     void MessageArrived();
 
-    // POSIX names of the two objects: "/" + prefix + title + version, where "%" becomes "%25",
-    // "/" becomes "%2F" and a zero byte becomes "%00", so that any title gives one valid name. A
-    // name too long for the system leaves the guard off: every start runs.
+    // POSIX names of the two objects: "/" + prefix + title + version + "." + the user id, where
+    // "%" becomes "%25", "/" becomes "%2F" and a zero byte becomes "%00", so that any title gives
+    // one valid name and users never share a guard. A name too long for the system leaves the
+    // guard off: every start runs.
     static std::string SharedMemoryName(std::string_view title, std::string_view suffix);
     static std::string SemaphoreName(std::string_view title, std::string_view suffix);
 
@@ -63,12 +66,16 @@ protected:
     // themselves to the front in an override before calling this.
     virtual void Started(const TStringList& params);
 
+    // Raises the semaphore to 1 unless it already is; atomic between all processes of the guard.
+    void Release();
+
 private:
     void OwnBlock(unsigned char* view);
+    void TakeOver(unsigned char* view);
     bool HandOver(unsigned char* view, const std::vector<std::string>& params,
         const std::function<void()>& exitProcess);
     bool Acquire();
-    void Release();
+    void ReleaseLocked();
     void CloseSemaphore();
     void ReadBlock();
 

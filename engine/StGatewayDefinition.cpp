@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/AtomicWrite.h"
+#include "base/FileUtils.h"
 #include "base/StIniFiles.h"
 #include "base/StringList.h"
 #include "base/SysUtils.h"
@@ -30,10 +31,13 @@ int TStPrefixRow::LengthValue() const { return StrToIntDef(Trim(Length), 0); }
 
 bool TStGatewayDefinition::Load(const std::string& path)
 {
-    TStIniFile ini(path);
+    // Read once and parsed in memory: a file-bound store would look at the file at every read.
+    std::string content;
+    const bool read = ReadFileBytes(path, content);
+    TStMemIniFile ini(path);
+    ini.SetText(content);
     ReadFrom(ini);
-    // The store reports a file it could not read by having no time for it.
-    return !ini.FileTime().IsZero();
+    return read;
 }
 
 void TStGatewayDefinition::ReadFrom(TStMemIniFile& ini)

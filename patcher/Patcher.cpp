@@ -45,9 +45,12 @@ bool Inside(const fs::path& entryFolder, fs::path folder)
     return stop == folder.end();
 }
 
-// Deletes target and waits until it is gone; false when it is still there after the retries.
+// Deletes target and waits until it is gone; false when it is still there after the retries. A
+// folder at the target's name is no file to replace, and waiting would not change it.
 bool DeleteTarget(const std::string& target)
 {
+    if (FolderStands(target))
+        return false;
     MakeWritable(target);
     RemovePath(target);
     for (int i = 0; i < DeleteRetries && PathExists(target); ++i) {

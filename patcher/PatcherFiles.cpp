@@ -34,6 +34,12 @@ bool PathExists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
+bool FolderStands(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxSize)
 {
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -64,11 +70,7 @@ void MakeWritable(const std::string& path)
         chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR);
 }
 
-void RemovePath(const std::string& path)
-{
-    if (unlink(path.c_str()) != 0 && errno == EISDIR)
-        rmdir(path.c_str());
-}
+void RemovePath(const std::string& path) { unlink(path.c_str()); }
 
 bool MoveFile(const std::string& from, const std::string& to)
 {

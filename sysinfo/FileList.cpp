@@ -66,7 +66,8 @@ TFileContent ReadContent(const std::string& path)
     return content;
 }
 
-void ListFolder(const std::string& root, const std::string& relative, std::string& out)
+// Stops adding files once out holds limit bytes: whatever follows could not be shown.
+void ListFolder(const std::string& root, const std::string& relative, std::size_t limit, std::string& out)
 {
     const std::string folder = root + relative;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
@@ -74,6 +75,8 @@ void ListFolder(const std::string& root, const std::string& relative, std::strin
         return;
     std::vector<std::string> subfolders;
     while (const dirent* entry = ::readdir(dir.get())) {
+        if (out.size() >= limit)
+            return;
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -84,19 +87,21 @@ void ListFolder(const std::string& root, const std::string& relative, std::strin
             continue;
         }
         const TFileContent content = ReadContent(path);
+        // File names are UTF-8 here; the document is Windows-1250 text.
         TStringList attributes;
-        attributes.SetValue("title", name);
+        attributes.SetValue("title", Utf8ToCp1250(name));
         attributes.SetValue(
-            "dir", relative.empty() ? std::string() : relative.substr(0, relative.size() - 1));
+            "dir", relative.empty() ? std::string() : Utf8ToCp1250(relative.substr(0, relative.size() - 1)));
         attributes.SetValue("size", IntToStr(content.Size));
         attributes.SetValue("crc", HexRight(content.Crc, 8));
         attributes.SetValue("attrib", FileAttributeText(path, name));
         out += EmptyTag("file", &attributes);
     }
-    std::stable_sort(subfolders.begin(), subfolders.end(),
-        [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+    std::stable_sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
+        return AnsiCompareText(Utf8ToCp1250(a), Utf8ToCp1250(b)) < 0;
+    });
     for (const std::string& name : subfolders)
-        ListFolder(root, relative + name + "/", out);
+        ListFolder(root, relative + name + "/", limit, out);
 }
 
 } // namespace
@@ -116,10 +121,10 @@ std::string FileAttributeText(const std::string& path, const std::string& name)
     return text;
 }
 
-std::string FilesSection(const std::string& programFolder)
+std::string FilesSection(const std::string& programFolder, std::size_t limit)
 {
     std::string section = OpenTag("files");
-    ListFolder(IncludeTrailingSlash(programFolder), "", section);
+    ListFolder(IncludeTrailingSlash(programFolder), "", limit, section);
     section += CloseTag("files");
     return section;
 }

@@ -201,7 +201,7 @@ std::string ModuleFolder(void* module)
     return FolderOfPath(std::string(exe, static_cast<std::size_t>(length)));
 }
 
-std::string SystemInfoDocument(std::string_view data, const std::string& programFolder)
+std::string SystemInfoDocument(std::string_view data, const std::string& programFolder, std::size_t maxLength)
 {
     std::string document = XmlHeader("1.0") + OpenTag("info");
     document += SystemSection();
@@ -210,7 +210,8 @@ std::string SystemInfoDocument(std::string_view data, const std::string& program
     document += InternetSection();
     document += LocaleSection();
     document += MultimediaSection();
-    document += FilesSection(programFolder);
+    document += FilesSection(
+        programFolder, maxLength > document.size() ? maxLength - document.size() : std::size_t { 0 });
     document += data;
     document += CloseTag("info");
     return document;

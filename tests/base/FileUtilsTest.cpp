@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -244,3 +245,35 @@ INSTANTIATE_TEST_SUITE_P(Planted, TempFolderRefusal,
         PlantedRow { "MissingTmpDir",
             [](const std::string&) { return ::setenv("TMPDIR", "/nonexistent-dir", 1) == 0; } }),
     [](const testing::TestParamInfo<PlantedRow>& info) { return info.param.Name; });
+
+// Only a regular file is read; anything else fails at once with a reason, the caller's data
+// untouched. The string list shares the reader.
+TEST_F(FileUtilsTest, OnlyRegularFilesAreRead)
+{
+    Touch(Dir + "text", "line 1\nline 2");
+    ASSERT_EQ(::mkfifo((Dir + "pipe").c_str(), 0600), 0);
+    struct Row {
+        const char* Name;
+        std::string Path;
+        const char* Reason;
+    };
+    const std::vector<Row> rows = {
+        { "folder", Dir, "Is a directory" },
+        { "named pipe without writer", Dir + "pipe", "Not a regular file" },
+        { "device", "/dev/null", "Not a regular file" },
+        { "missing file", Dir + "none", "No such file or directory" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::string data = "kept", reason;
+        EXPECT_FALSE(ReadFileBytes(row.Path, data, &reason));
+        EXPECT_EQ(data, "kept");
+        EXPECT_EQ(reason, row.Reason);
+        TStringList list("kept");
+        EXPECT_FALSE(list.LoadFromFile(row.Path));
+        EXPECT_EQ(list.Text(), "kept\r\n");
+    }
+    std::string data;
+    EXPECT_TRUE(ReadFileBytes(Dir + "text", data));
+    EXPECT_EQ(data, "line 1\nline 2");
+}

@@ -264,6 +264,20 @@ TEST(StMemIniFile, NamesThatWouldNotReadBackAreRefused)
     }
 }
 
+// A hand-written file may hold such a section; saving it must not make the file unreadable.
+TEST(StMemIniFile, SectionNamedLikeTheProtectedHeaderStaysReadable)
+{
+    for (const std::string& text : { std::string("x\r\n[StIniFile1.1]\r\nA=1\r\n"),
+             std::string("\xEF\xBB\xBFx\r\n[StIniFile1.1]\r\nA=1\r\n") }) {
+        TStMemIniFile ini;
+        ini.SetText(text);
+        const std::string saved = ini.SaveText();
+        TStMemIniFile reloaded;
+        reloaded.SetText(saved);
+        EXPECT_EQ(reloaded.ReadString("StIniFile1.1", "A"), "1") << saved;
+    }
+}
+
 TEST(StMemIniFile, LookupsStayRightAfterDeletesAndSorts)
 {
     TStMemIniFile ini;
@@ -277,6 +291,32 @@ TEST(StMemIniFile, LookupsStayRightAfterDeletesAndSorts)
     ini.WriteString("S", "d", "4");
     ini.WriteString("S", "D", "four");
     EXPECT_EQ(ini.SaveText(), "[S]\r\na=1\r\nB=two\r\nD=four\r\n\r\n");
+
+    // Reads in line order still find the first line of a name.
+    ini.SetText("[S]\r\nb=0\r\na=1\r\nB=2\r\nc=3\r\n");
+    EXPECT_EQ(ini.ReadString("S", "a"), "1");
+    EXPECT_EQ(ini.ReadString("S", "b"), "0");
+    EXPECT_EQ(ini.ReadString("S", "a"), "1");
+    EXPECT_EQ(ini.ReadString("S", "B"), "0");
+    EXPECT_EQ(ini.ReadString("S", "c"), "3");
+}
+
+TEST(StMemIniFile, ManyKeysStayReachableWhileTheSectionGrows)
+{
+    TStMemIniFile ini;
+    ini.SetText("[S]\r\nk0=parsed\r\n");
+    EXPECT_EQ(ini.ReadString("S", "K0"), "parsed");
+    for (int i = 1; i < 5000; ++i)
+        ini.WriteString("S", "k" + std::to_string(i), std::to_string(i));
+    ini.WriteString("S", "K17", "seventeen");
+    ini.DeleteKey("S", "k18");
+    for (int i = 4999; i > 0; --i) {
+        const std::string expected = i == 17 ? "seventeen" : i == 18 ? "<none>" : std::to_string(i);
+        ASSERT_EQ(ini.ReadString("S", "K" + std::to_string(i), "<none>"), expected) << i;
+    }
+    TStringList names;
+    ini.ReadSection("S", names);
+    EXPECT_EQ(names.Count(), 4999);
 }
 
 TEST(StMemIniFile, ProtectedTextWithoutPasswordNamesNoFile)

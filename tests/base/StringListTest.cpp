@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
 
@@ -66,6 +69,25 @@ TEST(CodePage, CaseTablesAndUtf8Boundary)
     EXPECT_EQ(Utf8ToCp1250("日本 €"), "?? \x80");
     EXPECT_EQ(Utf8ToCp1250("\xC3"), "?");
     EXPECT_EQ(AnsiFindText("Zpr\xE1va ODESL\xC1NA", "odesl\xe1na"), 7u);
+}
+
+// Only shortest forms of scalar values decode; everything else becomes "?", one per broken start.
+TEST(CodePage, MalformedUtf8BecomesQuestionMarks)
+{
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        { "\xC0\xBCscript\xC0\xBE", "??script??" },
+        { "\xE0\x80\xBC", "???" },
+        { "\xF0\x80\x80\xBC", "????" },
+        { "\xED\xA0\x80 \xED\xBF\xBF", "??? ???" },
+        { "\xF4\x90\x80\x80", "????" },
+        { "\xF5\x80\xF8\x88\x80\x80\x80", "???????" },
+        { "\x80\xBF", "??" },
+        { "\xE2\x82x", "?x" },
+        { "\xF0\x9F\x98\x80 \xEF\xBF\xBF \xC2\x80", "? ? ?" },
+        { "\xC4\x8D \xE2\x82\xAC \xF4\x8F\xBF\xBF", "\xE8 \x80 ?" },
+    };
+    for (const auto& [utf8, expected] : rows)
+        EXPECT_EQ(Utf8ToCp1250(utf8), expected) << utf8;
 }
 
 TEST(SysUtils, TrimAndIntegers)

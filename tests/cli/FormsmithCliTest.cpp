@@ -6,6 +6,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <utility>
 #include <vector>
@@ -221,6 +222,20 @@ TEST_F(CliTest, MessageFileLinesAndResponseFile)
     const TRun missing = RunCli(Dir, Send("602", { "--message-file", Dir.File("none.txt") }));
     EXPECT_EQ(missing.Status, 66);
     EXPECT_EQ(missing.Out, "");
+}
+
+TEST_F(CliTest, MessageFileThatIsNoRegularFileExits66WithTheReason)
+{
+    ASSERT_EQ(mkfifo(Dir.File("pipe").c_str(), 0600), 0);
+    for (const auto& [path, reason] : { std::pair { Dir.Path(), "Is a directory" },
+             std::pair { Dir.File("pipe"), "Not a regular file" } }) {
+        SCOPED_TRACE(path);
+        const TRun run = RunCli(Dir, Send("602", { "--message-file", path }));
+        EXPECT_EQ(run.Status, 66);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "formsmith-cli: cannot read " + path + ": " + reason + "\n");
+    }
+    EXPECT_TRUE(Http->Requests().empty());
 }
 
 TEST_F(CliTest, AsMailTakesTheSmtpPasswordFromTheEnvironment)

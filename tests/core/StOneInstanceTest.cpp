@@ -1,11 +1,17 @@
 #include "core/StOneInstance.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -14,6 +20,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -303,6 +310,118 @@ TEST_F(OneInstanceTest, ExitStepIsReplaceable)
     EXPECT_EQ(owner.ReadList(), (Params { "a", "b" }));
 }
 
+// Two starts at the same moment: exactly one runs, the other hands its parameters to it.
+TEST_F(OneInstanceTest, PairedStartsGiveExactlyOneOwner)
+{
+    for (int pair = 0; pair < 100; ++pair) {
+        SCOPED_TRACE(pair);
+        const std::string version = "pair " + std::to_string(pair);
+        TProbe& first = Start(version, "serve", { "from first" });
+        TProbe& second = Start(version, "serve", { "from second" });
+        const auto firstLine = first.ReadLine();
+        const auto secondLine = second.ReadLine();
+        ASSERT_NE(firstLine == "running", secondLine == "running") << "both or neither run";
+        TProbe& owner = firstLine == "running" ? first : second;
+        TProbe& later = firstLine == "running" ? second : first;
+        EXPECT_EQ(later.WaitExit(), 0);
+        EXPECT_EQ(owner.ReadList(), Params { &later == &first ? "from first" : "from second" });
+        Probes.clear();
+    }
+}
+
+// A guard that can raise the semaphore on demand.
+class TReleasingGuard : public TStOneInstance {
+public:
+    using TStOneInstance::Release;
+    using TStOneInstance::TStOneInstance;
+};
+
+// Releases from two guards at once (one that took over from an owner that did not answer, and the
+// owner) leave the semaphore at 1 at most, so that only one later start at a time writes the block.
+TEST_F(OneInstanceTest, ConcurrentReleasesNeverRaiseTheSemaphoreAboveOne)
+{
+    Versions.insert("1.02");
+    TReleasingGuard owner(Title, "1.02", {});
+    TReleasingGuard takenOver(Title, "1.02", {}, 50, [] {});
+    ASSERT_TRUE(takenOver.CanStart());
+    sem_t* semaphore = sem_open(TStOneInstance::SemaphoreName(Title, "1.02").c_str(), 0);
+    ASSERT_NE(semaphore, SEM_FAILED);
+    std::atomic<bool> stop = false;
+    std::atomic<int> highest = 0;
+    const auto release = [&](TReleasingGuard& guard) {
+        while (!stop)
+            guard.Release();
+    };
+    std::thread a(release, std::ref(owner)), b(release, std::ref(takenOver));
+    for (int i = 0; i < 200000; ++i) {
+        int value = 0;
+        sem_getvalue(semaphore, &value);
+        highest = std::max(highest.load(), value);
+        sem_trywait(semaphore);
+    }
+    stop = true;
+    a.join();
+    b.join();
+    EXPECT_LE(highest, 1);
+    sem_close(semaphore);
+}
+
+struct PlantedCase {
+    const char* Name;
+    bool Block; // else the semaphore
+    bool OtherUser; // else our own, open to others
+};
+
+class OneInstancePlantedTest : public OneInstanceTest, public testing::WithParamInterface<PlantedCase> { };
+
+// Objects of the guard's names that another user created first, or that others may open, are
+// never used: their content stays as it was, and every start runs.
+TEST_P(OneInstancePlantedTest, ForeignObjectsAreNeverUsed)
+{
+    const PlantedCase& row = GetParam();
+    if (row.OtherUser && geteuid() != 0)
+        GTEST_SKIP() << "only root can plant an object of another user";
+    Versions.insert("1.02");
+    const std::string block = TStOneInstance::SharedMemoryName(Title, "1.02");
+    const std::string semaphoreName = TStOneInstance::SemaphoreName(Title, "1.02");
+    const std::string path = row.Block ? "/dev/shm" + block : "/dev/shm/sem." + semaphoreName.substr(1);
+    std::string planted(TStOneInstance::BlockSize, '\0');
+    const std::int32_t ourPid = getpid();
+    std::memcpy(planted.data(), &ourPid, 4);
+    sem_t* semaphore = SEM_FAILED;
+    if (row.Block) {
+        const int mapping = shm_open(block.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(mapping, 0);
+        ASSERT_EQ(write(mapping, planted.data(), planted.size()), static_cast<ssize_t>(planted.size()));
+        close(mapping);
+    } else {
+        semaphore = sem_open(semaphoreName.c_str(), O_CREAT | O_EXCL, 0600, 0);
+        ASSERT_NE(semaphore, SEM_FAILED);
+    }
+    ASSERT_EQ(row.OtherUser ? chown(path.c_str(), 12345, 12345) : chmod(path.c_str(), 0666), 0);
+
+    TProbe& first = Start("1.02", "serve");
+    EXPECT_EQ(first.ReadLine(), "running");
+    TProbe& second = Start("1.02", "serve", { "--token=SECRET" }, 500);
+    EXPECT_EQ(second.ReadLine(), "running");
+    if (row.Block) {
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), planted);
+    } else {
+        int value = -1;
+        EXPECT_EQ(sem_getvalue(semaphore, &value), 0);
+        EXPECT_EQ(value, 0);
+        sem_close(semaphore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OneInstancePlantedTest,
+    testing::Values(PlantedCase { "block_of_another_user", true, true },
+        PlantedCase { "block_open_to_others", true, false },
+        PlantedCase { "semaphore_of_another_user", false, true },
+        PlantedCase { "semaphore_open_to_others", false, false }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(OneInstanceNames, TitleAndVersionFollowThePrefixes)
 {
     struct Row {
@@ -314,9 +433,11 @@ TEST(OneInstanceNames, TitleAndVersionFollowThePrefixes)
         { "a/b%2F", "1/0", "/StAppCoreObja%2Fb%252F1%2F0", "/StAppCoreMsga%2Fb%252F1%2F0" },
         { std::string("x\0y", 3), "", "/StAppCoreObjx%00y", "/StAppCoreMsgx%00y" },
     };
+    // Every user has guards of their own.
+    const std::string user = "." + std::to_string(geteuid());
     for (const Row& row : rows) {
-        EXPECT_EQ(TStOneInstance::SharedMemoryName(row.Title, row.Suffix), row.Block);
-        EXPECT_EQ(TStOneInstance::SemaphoreName(row.Title, row.Suffix), row.Semaphore);
+        EXPECT_EQ(TStOneInstance::SharedMemoryName(row.Title, row.Suffix), row.Block + user);
+        EXPECT_EQ(TStOneInstance::SemaphoreName(row.Title, row.Suffix), row.Semaphore + user);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +117,28 @@ protected:
         return Read("started.txt");
     }
 
+    // Makes the file name undeletable, or deletable again: nothing but the immutable flag stops
+    // root, and for anyone else a read-only folder does.
+    void Hold(const std::string& name, bool held)
+    {
+        const std::string path = Prog + "/" + name;
+        if (geteuid() != 0) {
+            fs::permissions(fs::path(path).parent_path(), held ? fs::perms(0555) : fs::perms::owner_all);
+            return;
+        }
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        int flags = 0;
+        bool set = ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set) {
+            flags = held ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            set = ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(file);
+        if (!set)
+            GTEST_SKIP() << "the file system keeps no immutable flag";
+    }
+
     std::string Root;
     std::string Prog;
 };
@@ -177,38 +201,62 @@ INSTANTIATE_TEST_SUITE_P(Rows, PatcherRefusedTest,
         RefusedCase { "relative", "outside._txt" }),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// As root nothing about a plain file stops its deletion, so the old program is held in place by a
-// folder of that name with a file in it: it cannot be removed until it is empty.
 TEST_F(PatcherTest, TargetHeldForThreeSecondsIsReplaced)
 {
-    Write("formsmith/busy", "held");
-    Write("formsmith._", "new program");
-    WriteList({ Staged("formsmith._") });
+    Write("bin/formsmith", "old program");
+    Write("bin/formsmith._", "new program");
+    WriteList({ Staged("bin/formsmith._") });
+    Hold("bin/formsmith", true);
+    if (IsSkipped())
+        return;
 
     const pid_t child = Spawn({});
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the applier gave up while the target was held";
-    fs::remove(Prog + "/formsmith/busy");
+    Hold("bin/formsmith", false);
 
     EXPECT_EQ(Finish(child), 0);
-    EXPECT_EQ(Read("formsmith"), "new program");
-    EXPECT_FALSE(Exists("formsmith._"));
+    EXPECT_EQ(Read("bin/formsmith"), "new program");
+    EXPECT_FALSE(Exists("bin/formsmith._"));
     EXPECT_FALSE(Exists("patcher.dat"));
 }
 
 TEST_F(PatcherTest, TargetThatStaysHeldKeepsTheListAndStillStarts)
 {
-    Write("formsmith/busy", "held");
-    Write("formsmith._", "new program");
+    Write("bin/formsmith", "old program");
+    Write("bin/formsmith._", "new program");
     Write("Language/default._lng", "new language");
-    WriteList({ Staged("formsmith._"), Staged("Language/default._lng") });
+    WriteList({ Staged("bin/formsmith._"), Staged("Language/default._lng") });
+    Hold("bin/formsmith", true);
+    if (IsSkipped())
+        return;
 
     EXPECT_EQ(Run({ RecorderLine("again") }), 0);
-    EXPECT_EQ(Read("formsmith._"), "new program");
-    EXPECT_EQ(Read("formsmith/busy"), "held");
+    Hold("bin/formsmith", false);
+    EXPECT_EQ(Read("bin/formsmith._"), "new program");
+    EXPECT_EQ(Read("bin/formsmith"), "old program");
     EXPECT_EQ(Read("Language/default.lng"), "new language");
     EXPECT_TRUE(Exists("patcher.dat"));
     EXPECT_EQ(Started(), "[again]\n");
+}
+
+// A folder at a target's name is never removed, empty or not: that line fails at once.
+TEST_F(PatcherTest, FolderAtTheTargetNameFailsItsLine)
+{
+    fs::create_directory(Prog + "/formsmith");
+    Write("Language/default/kept", "kept");
+    Write("formsmith._", "new program");
+    Write("Language/default._", "new language");
+    Write("good._txt", "good");
+    WriteList({ Staged("formsmith._"), Staged("Language/default._"), Staged("good._txt") });
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(fs::is_directory(Prog + "/formsmith"));
+    EXPECT_EQ(Read("Language/default/kept"), "kept");
+    EXPECT_EQ(Read("formsmith._"), "new program");
+    EXPECT_EQ(Read("Language/default._"), "new language");
+    EXPECT_EQ(Read("good.txt"), "good");
+    EXPECT_TRUE(Exists("patcher.dat"));
 }
 
 struct StartOnlyCase {

@@ -288,6 +288,35 @@ TEST_F(ProbelibTest, HugeFolderIsCutAtTheBufferEnd)
     EXPECT_TRUE(buffer.starts_with("<?xml version=\"1.0\"?><info>"));
 }
 
+// Nothing past the buffer's end is read: an unreadable file that could not be shown anyway does
+// not fail the call.
+TEST_F(ProbelibTest, WalkEndsOnceTheBufferIsFull)
+{
+    const std::string padding(150, 'n');
+    for (int i = 0; i < 1000; ++i)
+        Write(Program / "a" / (padding + std::to_string(i)));
+    fs::create_directories(Program / "z");
+    fs::create_symlink("/proc/self/mem", Program / "z" / "unreadable");
+    const std::string buffer = RunBuffer("<app/>");
+    EXPECT_EQ(buffer.substr(GetSystemInfoXmlBufferSize), std::string(GuardSize, GuardByte));
+    EXPECT_EQ(buffer.find('\0'), GetSystemInfoXmlBufferSize - 1u);
+    EXPECT_TRUE(buffer.starts_with("<?xml version=\"1.0\"?><info>"));
+}
+
+// File names on disk are UTF-8; the document is Windows-1250 like every text of the program.
+TEST_F(ProbelibTest, FileNamesAreWrittenInWindows1250)
+{
+    Write(Program / "p\xC5\x99.txt", "x");
+    Write(Program / "\xE6\x97\xA5.txt", "x");
+    Write(Program / "\xC4\x8C" "e\xC5\xA1tina" / "\xC3\xA1.lng", "x");
+    std::map<std::string, std::string> dirOf;
+    for (const TFileRow& row : FileRows(Run("")))
+        dirOf[row.Title] = row.Dir;
+    const std::map<std::string, std::string> expected = { { "runner", "" }, { "p\xF8.txt", "" },
+        { "?.txt", "" }, { "\xE1.lng", "\xC8" "e\x9Atina" } };
+    EXPECT_EQ(dirOf, expected);
+}
+
 TEST_F(ProbelibTest, UnreadableFileLeavesEmptyText)
 {
     // Reading a process's memory from address 0 fails, whoever reads it.
