@@ -60,6 +60,34 @@ struct TScope {
 };
 TScope SelectedScope;
 
+// QScintilla does work in proportion to the whole text for every modification it hears of, so a
+// long run of replacements keeps those notices off and reports one text change at the end.
+class TQuietEdits {
+public:
+    explicit TQuietEdits(QsciScintilla* editor)
+        : Editor(editor)
+        , Mask(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK))
+    {
+        Editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    }
+    ~TQuietEdits()
+    {
+        if (!Editor)
+            return;
+        Editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(Mask));
+        if (Changed)
+            emit Editor->textChanged();
+    }
+    TQuietEdits(const TQuietEdits&) = delete;
+    TQuietEdits& operator=(const TQuietEdits&) = delete;
+
+    bool Changed = false;
+
+private:
+    QPointer<QsciScintilla> Editor;
+    long Mask;
+};
+
 } // namespace
 
 TStEditCoreMain::TStEditCoreMain(QWidget* parent)
@@ -244,6 +272,8 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
     const QString query = CoreTranslate("replacequery", 0);
     const QPointer<TStEditCoreMain> self(this);
 
+    const bool quick = ReplaceMode && all && !prompt;
+    TQuietEdits quiet(FEditor);
     // "All" goes on from the caret, which follows each replacement, until nothing is left.
     bool first = true;
     while (self && !needle.empty()) {
@@ -271,9 +301,26 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
         if (found < 0) {
             if (ReportNotFound && first)
                 CoreInfoMessage(notFound);
+            if (quick && !first)
+                send(QsciScintillaBase::SCI_SCROLLCARET);
             return;
         }
         const long matchEnd = send(QsciScintillaBase::SCI_GETTARGETEND);
+        if (quick) {
+            // Nobody looks at the matches in between: the target is replaced in place and only
+            // the caret follows, which saves scrolling to every one of them.
+            send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+            FEditor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                static_cast<unsigned long>(replacement.size()), replacement.c_str());
+            send(QsciScintillaBase::SCI_ENDUNDOACTION);
+            send(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETTARGETEND)));
+            SelectedScope.End += static_cast<long>(replacement.size()) - (matchEnd - found);
+            quiet.Changed = true;
+            first = false;
+            Repeat = true;
+            continue;
+        }
         send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(found), matchEnd);
         send(QsciScintillaBase::SCI_SCROLLCARET);
         int answer = 1;
@@ -286,6 +333,7 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
                 send(QsciScintillaBase::SCI_BEGINUNDOACTION);
                 FEditor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, replacement.c_str());
                 send(QsciScintillaBase::SCI_ENDUNDOACTION);
+                quiet.Changed = true;
                 SelectedScope.End += static_cast<long>(replacement.size()) - (matchEnd - found);
             }
         }
