@@ -214,7 +214,9 @@ bool TStEditCoreMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == FEditor && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        if (key->key() == Qt::Key_F3)
+        if (key->key() == Qt::Key_Insert)
+            NotifyState(); // the editor reports no change of its insert mode
+        else if (key->key() == Qt::Key_F3)
             FindNext();
         else if (ctrl && key->key() == Qt::Key_F)
             Find();
