@@ -34,6 +34,26 @@ void AddPreview(QFileDialog& dialog)
 
 } // namespace
 
+void TStFileDialog::Setup(QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName)
+{
+    const bool open = Kind == TFileDialogKind::fdOpen;
+    Dialog.setWindowTitle(open ? Options.OpenTitle() : Options.SaveTitle());
+    Dialog.setObjectName(open ? QStringLiteral("dlgOpen") : QStringLiteral("dlgSave"));
+    Dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    Dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    Dialog.setDefaultSuffix(Options.DefaultExt());
+    Dialog.setSizeGripEnabled(true);
+    const bool image = Options.DialogType() == TDialogType::dtImage;
+    if (!Options.Filter().isEmpty())
+        Dialog.setNameFilter(QtFilter(Options.Filter()));
+    else if (image)
+        Dialog.setNameFilter(ImageFilter);
+    if (image)
+        AddPreview(Dialog);
+    if (!FileName.isEmpty())
+        Dialog.selectFile(FileName);
+}
+
 QString TStFileDialog::QtFilter(const QString& Filter)
 {
     const QStringList parts = Filter.split(QLatin1Char('|'));
@@ -64,22 +84,8 @@ bool TStFileDialog::Execute(QWidget* Parent, TFileDialogKind Kind, const TDialog
         FileName = WithDefaultExt(*answer, Options.DefaultExt());
         return true;
     }
-    const bool open = Kind == TFileDialogKind::fdOpen;
-    QFileDialog dialog(Parent, open ? Options.OpenTitle() : Options.SaveTitle());
-    dialog.setObjectName(open ? QStringLiteral("dlgOpen") : QStringLiteral("dlgSave"));
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(Options.DefaultExt());
-    dialog.setSizeGripEnabled(true);
-    const bool image = Options.DialogType() == TDialogType::dtImage;
-    if (!Options.Filter().isEmpty())
-        dialog.setNameFilter(QtFilter(Options.Filter()));
-    else if (image)
-        dialog.setNameFilter(ImageFilter);
-    if (image)
-        AddPreview(dialog);
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+    QFileDialog dialog(Parent);
+    Setup(dialog, Kind, Options, FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FileName = dialog.selectedFiles().constFirst();

@@ -8,6 +8,7 @@
 
 #include "ui/StDialogOptions.h"
 
+class QFileDialog;
 class QWidget;
 
 enum class TFileDialogKind { fdOpen, fdSave };
@@ -23,6 +24,10 @@ public:
     static std::optional<std::optional<QString>> NextFileName;
     // How many dialogs were asked for (shown or answered).
     static int Shown;
+
+    // Gives a dialog the options' kind, title, filter, default extension and start name; the
+    // picture kind adds its preview.
+    static void Setup(QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName);
 
     // The "|"-separated filter in the form the dialog understands.
     static QString QtFilter(const QString& Filter);

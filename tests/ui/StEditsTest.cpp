@@ -241,3 +241,35 @@ TEST(FontsCombo, PreviewShowsBesideTheOpenList)
     combo->hidePopup();
     EXPECT_FALSE(combo->PreviewWindow()->isVisible());
 }
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+
+TEST(FileDialog, PictureKindShowsAPreviewAndItsOwnFilter)
+{
+    TDialogOptions options;
+    options.SetDialogType(TDialogType::dtImage);
+    options.SetOpenTitle(QStringLiteral("Pick a picture"));
+    QFileDialog dialog;
+    TStFileDialog::Setup(dialog, TFileDialogKind::fdOpen, options, {});
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Pick a picture"));
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_TRUE(dialog.nameFilters().constFirst().contains(QStringLiteral("*.png")));
+    auto* preview = dialog.findChild<QLabel*>(QStringLiteral("imgPreview"));
+    ASSERT_NE(preview, nullptr);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("p.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path));
+    dialog.currentChanged(path);
+    EXPECT_FALSE(preview->pixmap().isNull());
+
+    options.SetFilter(QStringLiteral("Icons|*.ico"));
+    QFileDialog save;
+    TStFileDialog::Setup(save, TFileDialogKind::fdSave, options, {});
+    EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Icons (*.ico)")});
+}
