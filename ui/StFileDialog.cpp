@@ -27,14 +27,16 @@ void AddPreview(QFileDialog& dialog)
     layout->addWidget(preview, 1, layout->columnCount(), 1, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
         const QPixmap picture(path);
-        preview->setPixmap(picture.isNull() ? QPixmap()
-                                            : picture.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        preview->setPixmap(picture.isNull()
+                ? QPixmap()
+                : picture.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     });
 }
 
 } // namespace
 
-void TStFileDialog::Setup(QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName)
+void TStFileDialog::Setup(
+    QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName)
 {
     const bool open = Kind == TFileDialogKind::fdOpen;
     Dialog.setWindowTitle(open ? Options.OpenTitle() : Options.SaveTitle());
@@ -73,7 +75,8 @@ QString TStFileDialog::WithDefaultExt(const QString& Name, const QString& Defaul
     return Name + QLatin1Char('.') + DefaultExt;
 }
 
-bool TStFileDialog::Execute(QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName)
+bool TStFileDialog::Execute(
+    QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName)
 {
     ++Shown;
     if (NextFileName) {

@@ -17,7 +17,8 @@ class TStFileDialog {
 public:
     // Shows the dialog with the options' type, filter, default extension and the title of its
     // kind, starting at FileName. True with the chosen name in FileName.
-    static bool Execute(QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName);
+    static bool Execute(
+        QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName);
 
     // The answer of the next dialog instead of showing it: a name, or an empty optional for
     // "cancelled". The default extension is added as the dialog would add it.
@@ -27,7 +28,8 @@ public:
 
     // Gives a dialog the options' kind, title, filter, default extension and start name; the
     // picture kind adds its preview.
-    static void Setup(QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName);
+    static void Setup(
+        QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName);
 
     // The "|"-separated filter in the form the dialog understands.
     static QString QtFilter(const QString& Filter);

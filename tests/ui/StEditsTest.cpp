@@ -21,7 +21,7 @@ TEST(Edit, CompletesIgnoringCaseAndDiacriticsButNotAfterBackspace)
 {
     TStEdit edit;
     edit.AutoComplete = true;
-    edit.SetItems({QString::fromUtf8("Plzeň"), QStringLiteral("Praha")});
+    edit.SetItems({ QString::fromUtf8("Plzeň"), QStringLiteral("Praha") });
     EXPECT_EQ(edit.Items().first(), QString::fromUtf8("Plzeň"));
     QTest::keyClicks(&edit, QStringLiteral("pl"));
     EXPECT_EQ(edit.text(), QString::fromUtf8("Plzeň"));
@@ -184,7 +184,7 @@ TEST(FileEdit, DialogFillsTheTextUnlessReadOnly)
         QStringLiteral("Definitions (*.def);;All (*.a *.b)"));
 }
 
-class FolderEditTest : public UiCoreTest {};
+class FolderEditTest : public UiCoreTest { };
 
 TEST_F(FolderEditTest, ChosenFolderBecomesTheText)
 {
@@ -218,7 +218,7 @@ TEST(FontsCombo, ListsTheChosenKindsBelowAnEmptyEntry)
     combo.SetFontName(QStringLiteral("No Such Font"));
     EXPECT_EQ(combo.FontName(), first);
     const int before = combo.count();
-    combo.SetNoFonts({first.toUpper()});
+    combo.SetNoFonts({ first.toUpper() });
     EXPECT_EQ(combo.count(), before - 1);
     EXPECT_EQ(combo.currentIndex(), 0) << "the excluded selection falls back to the top entry";
     combo.SetFontsType(RasterFonts & ~RasterFonts);
@@ -271,5 +271,5 @@ TEST(FileDialog, PictureKindShowsAPreviewAndItsOwnFilter)
     QFileDialog save;
     TStFileDialog::Setup(save, TFileDialogKind::fdSave, options, {});
     EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("Icons (*.ico)")});
+    EXPECT_EQ(save.nameFilters(), QStringList { QStringLiteral("Icons (*.ico)") });
 }
