@@ -166,16 +166,21 @@ std::size_t AnsiFindText(std::string_view haystack, std::string_view needle, std
 
 std::string Cp1250ToUtf8(std::string_view text)
 {
+    // ASCII reads the same in both: whole runs of it are copied at once, so a page of many
+    // megabytes converts at the speed of a copy.
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const unsigned char b = ToByte(c);
-        if (b < 0x80) {
-            out += c;
-            continue;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        while (j < text.size() && ToByte(text[j]) < 0x80)
+            ++j;
+        out.append(text.data() + i, j - i);
+        for (; j < text.size() && ToByte(text[j]) >= 0x80; ++j) {
+            const char16_t cp = kHighToUnicode[ToByte(text[j]) - 0x80];
+            AppendUtf8(out, cp != 0 ? cp : u'?');
         }
-        const char16_t cp = kHighToUnicode[b - 0x80];
-        AppendUtf8(out, cp != 0 ? cp : u'?');
+        i = j;
     }
     return out;
 }

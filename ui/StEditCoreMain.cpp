@@ -1,7 +1,5 @@
 #include "ui/StEditCoreMain.h"
 
-#include <array>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -48,32 +46,6 @@ public:
 private:
     TStEditCoreMain* Panel;
 };
-
-// ASCII reads the same in Windows-1250 and UTF-8: whole runs of it are copied, and the other
-// bytes take the code page's UTF-8 form, asked of it once per byte value. A page of many
-// megabytes loads quickly so.
-std::string PageToUtf8(std::string_view text)
-{
-    static const auto high = [] {
-        std::array<std::string, 128> forms;
-        for (int b = 0x80; b < 0x100; ++b)
-            forms[static_cast<std::size_t>(b - 0x80)] = Cp1250ToUtf8(std::string(1, static_cast<char>(b)));
-        return forms;
-    }();
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t j = i;
-        while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80)
-            ++j;
-        out.append(text.data() + i, j - i);
-        for (; j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80; ++j)
-            out += high[static_cast<unsigned char>(text[j]) - 0x80u];
-        i = j;
-    }
-    return out;
-}
 
 bool IsAsciiAlnum(int ch)
 {
@@ -193,7 +165,7 @@ std::string TStEditCoreMain::Text() const
 
 void TStEditCoreMain::SetText(std::string_view Value)
 {
-    const std::string utf8 = PageToUtf8(Value);
+    const std::string utf8 = Cp1250ToUtf8(Value);
     const bool readOnly = FEditor->isReadOnly();
     // A read-only editor refuses every change, the host's own included.
     FEditor->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0L);
