@@ -4,7 +4,8 @@
 
 #include <sodium.h>
 
-const char* const DefaultUpdatePublicKey = "SdsjKFSlF+/Yq6NX8ubvRz8y+wNh2A3QElrVsA6Zcdw=";
+// The public half of the maker's release key; the secret half is never part of the sources.
+const char* const DefaultUpdatePublicKey = "MopeH+QKjJCXacps0bjs+qgjLT69Xj/cjyfUp5qrEq4=";
 
 namespace {
 
