@@ -32,41 +32,28 @@ std::string BuildCoreInfo(const TCoreInfo& info)
         + EmptyTag("connection", &connection) + EmptyTag("version", &version) + CloseTag("core");
 }
 
-TStSystemInfoLibrary::~TStSystemInfoLibrary()
-{
-    if (Handle)
-        dlclose(Handle);
-}
-
-std::string TStSystemInfoLibrary::LibraryPath(const std::string& appDir)
+std::string SystemInfoLibraryPath(const std::string& appDir)
 {
     return IncludeTrailingSlash(appDir) + "System/probelib.so";
 }
 
-std::string TStSystemInfoLibrary::Document(
-    const std::string& appDir, const std::string& block, bool listLibraryFolder)
+std::string GatherSystemInfo(void*& module, const std::string& appDir, const std::string& block,
+    const std::string& errorTag, const std::string& errorTitle, bool listLibraryFolder)
 {
-    if (!Handle)
-        Handle = dlopen(LibraryPath(appDir).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!Handle)
-        return {};
-    const auto function = reinterpret_cast<TGetSystemInfoXml>(dlsym(Handle, "GetSystemInfoXml"));
-    if (!function)
-        return {};
-    auto buffer = std::make_unique<char[]>(GetSystemInfoXmlBufferSize);
-    buffer[0] = '\0';
-    void* program = dlopen(nullptr, RTLD_NOW);
-    function(block.c_str(), buffer.get(), listLibraryFolder ? Handle : program);
-    if (program)
-        dlclose(program);
-    return buffer.get();
-}
-
-std::string GatherSystemInfo(TStSystemInfoLibrary& library, const std::string& appDir,
-    const std::string& block, const std::string& errorTag, const std::string& errorTitle,
-    bool listLibraryFolder)
-{
-    std::string document = library.Document(appDir, block, listLibraryFolder);
+    std::string document;
+    if (!module)
+        module = dlopen(SystemInfoLibraryPath(appDir).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto function
+        = module ? reinterpret_cast<TGetSystemInfoXml>(dlsym(module, "GetSystemInfoXml")) : nullptr;
+    if (function) {
+        auto buffer = std::make_unique<char[]>(GetSystemInfoXmlBufferSize);
+        buffer[0] = '\0';
+        void* program = dlopen(nullptr, RTLD_NOW);
+        function(block.c_str(), buffer.get(), listLibraryFolder ? module : program);
+        if (program)
+            dlclose(program);
+        document = buffer.get();
+    }
     if (document.empty())
         document = "<" + errorTag + " title=\"" + errorTitle + "\">";
     return document;

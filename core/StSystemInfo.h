@@ -20,28 +20,13 @@ struct TCoreInfo {
 // The element "core" with app, environment, connection and version, nothing between them.
 std::string BuildCoreInfo(const TCoreInfo& info);
 
-// The library, loaded at the first report and kept until the object ends.
-class TStSystemInfoLibrary {
-public:
-    TStSystemInfoLibrary() = default;
-    ~TStSystemInfoLibrary();
-    TStSystemInfoLibrary(const TStSystemInfoLibrary&) = delete;
-    TStSystemInfoLibrary& operator=(const TStSystemInfoLibrary&) = delete;
+// AppDir + "System/probelib.so".
+std::string SystemInfoLibraryPath(const std::string& appDir);
 
-    // AppDir + "System/probelib.so".
-    static std::string LibraryPath(const std::string& appDir);
-
-    // The whole document for block, or empty when the library or its export is missing or
-    // returns nothing. ListLibraryFolder lists the library's own folder instead of the program's
-    // (for programs that do not live in the program folder, such as tests).
-    std::string Document(const std::string& appDir, const std::string& block, bool listLibraryFolder = false);
-
-private:
-    void* Handle = nullptr;
-};
-
-// The document, or the one-element error document "<" + errorTag + " title=\"" + errorTitle + "\">"
-// when the library gives nothing.
-std::string GatherSystemInfo(TStSystemInfoLibrary& library, const std::string& appDir,
-    const std::string& block, const std::string& errorTag, const std::string& errorTitle,
-    bool listLibraryFolder = false);
+// The document for block from the library, loaded into module (dlopen) when module is still
+// null; the caller closes it. Falls back to the one-element error document
+// "<" + errorTag + " title=\"" + errorTitle + "\">" when the library or its export is missing or
+// gives nothing. ListLibraryFolder lists the library's own folder instead of the program's (for
+// programs that do not live in the program folder, such as tests).
+std::string GatherSystemInfo(void*& module, const std::string& appDir, const std::string& block,
+    const std::string& errorTag, const std::string& errorTitle, bool listLibraryFolder = false);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "core/StReportMail.h"
@@ -39,8 +40,10 @@ TEST(GatherSystemInfoTest, CoreBlockIsTheLastChildOfInfo)
     fs::create_directories(app.File("System"));
     fs::copy_file(PROBELIB_PATH, app.File("System/probelib.so"));
     const std::string block = BuildCoreInfo(SampleCore());
-    TStSystemInfoLibrary library;
+    void* library = nullptr;
     const std::string document = GatherSystemInfo(library, app.Path(), block, "Error", "unused", true);
+    ASSERT_NE(library, nullptr);
+    dlclose(library);
     EXPECT_EQ(document.rfind("<?xml version=\"1.0\"?><info><system>", 0), 0u) << document.substr(0, 80);
     EXPECT_TRUE(document.ends_with("</files>" + block + "</info>")) << document.substr(document.size() - 300);
     EXPECT_NE(document.find("<file title=\"probelib.so\""), std::string::npos);
@@ -49,8 +52,8 @@ TEST(GatherSystemInfoTest, CoreBlockIsTheLastChildOfInfo)
 TEST(GatherSystemInfoTest, MissingLibraryGivesOneErrorElement)
 {
     TTempDir app;
-    TStSystemInfoLibrary library;
-    const std::string path = TStSystemInfoLibrary::LibraryPath(app.Path());
+    void* library = nullptr;
+    const std::string path = SystemInfoLibraryPath(app.Path());
     EXPECT_EQ(GatherSystemInfo(library, app.Path(), "<core/>", "Chyba", "Soubor " + path + " nenalezen"),
         "<Chyba title=\"Soubor " + path + " nenalezen\">");
 }
