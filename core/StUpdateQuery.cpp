@@ -95,9 +95,14 @@ void TStUpdateQuery::Download(const std::string& Address, const std::string& Cap
         OnDownload(Address, Caption, WorkDir());
         return;
     }
+    PlainDownload(Connection, Address, WorkDir());
+}
+
+void PlainDownload(const TStInternetBase& Connection, const std::string& Address, const std::string& Folder)
+{
     TStHttpRequest request;
     request.AssignSettings(Connection);
-    request.DownloadFile(Address, WorkDir() + DownloadFileName(Address));
+    request.DownloadFile(Address, IncludeTrailingSlash(Folder) + DownloadFileName(Address));
 }
 
 bool TStUpdateQuery::InstallDownloads(const TUpdateInformation& Info)

@@ -65,3 +65,7 @@ private:
 // The last part of an address, without query and fragment; "update.zip" when that is no usable
 // file name.
 std::string DownloadFileName(const std::string& Address);
+
+// One transfer of Address into Folder + DownloadFileName(Address), with the connection settings
+// copied from Connection; nothing stays when it fails.
+void PlainDownload(const TStInternetBase& Connection, const std::string& Address, const std::string& Folder);
