@@ -68,6 +68,13 @@ void MakePrivate(const std::string& path)
     ::close(fd);
 }
 
+// Unchanged settings are not written again: every save is a flushed whole-file replacement.
+void SaveChanged(TStIniFile& file, const std::string& before)
+{
+    if (file.SaveText() != before)
+        file.Save();
+}
+
 std::string Demangled(const std::type_info& type)
 {
     int status = 0;
@@ -153,6 +160,8 @@ TStAppCore::TStAppCore(std::string_view title, std::string_view version, TStAppC
         InstanceGuard->OnInstanceStarted
             = [this](TStOneInstance&, const TStringList& params) { InstanceStarted(params); };
     }
+    // Network waits on this thread keep the windows alive.
+    SetPumpMessagesHook([] { QCoreApplication::processEvents(); });
     RandomCode = RandomText(32);
     RegisterPictureLibrary();
     SwapPatcher(AppDir + "patcher.new");
@@ -183,6 +192,8 @@ TStAppCore::~TStAppCore()
         Settings->WriteString("Main", "LastLanguage", LanguageFile);
     }
     InstanceGuard.reset();
+    if (PumpMessagesInstalledHere())
+        SetPumpMessagesHook({});
     FreeLanguageCache();
     AppCore = nullptr;
     // Started only now: a new instance started while this one still held the guard would hand
@@ -370,6 +381,7 @@ void TStAppCore::SaveConnection()
 {
     const std::unique_ptr<TStIniFile> file = OpenUserSettings();
     file->AutoSave = false;
+    const std::string before = file->SaveText();
     file->WriteInteger("Connection", "Type", ConnectionType);
     file->WriteString("Connection", "Host", CoreProxy.Host);
     if (!Trim(CoreProxy.Host).empty())
@@ -379,13 +391,14 @@ void TStAppCore::SaveConnection()
     file->WriteInteger("Connection", "Port", CoreProxy.Port);
     file->WriteString("Connection", "Bypass", CoreProxy.Bypass);
     file->WriteBool("Connection", "NoCache", CoreProxy.NoCache);
-    file->Save();
+    SaveChanged(*file, before);
 }
 
 void TStAppCore::SaveSmtp()
 {
     const std::unique_ptr<TStIniFile> file = OpenUserSettings();
     file->AutoSave = false;
+    const std::string before = file->SaveText();
     file->WriteString("Smtp", "Email", CoreSmtp.Email);
     file->WriteString("Smtp", "Host", CoreSmtp.Host);
     if (!Trim(CoreSmtp.Host).empty())
@@ -393,7 +406,7 @@ void TStAppCore::SaveSmtp()
     file->WriteString("Smtp", "UserName", CoreSmtp.UserName);
     file->WriteString("Smtp", "Password", ScrambleText(CoreSmtp.Password, PasswordKey, true, true));
     file->WriteInteger("Smtp", "Port", CoreSmtp.Port);
-    file->Save();
+    SaveChanged(*file, before);
 }
 
 void TStAppCore::DetectConnection()
@@ -538,10 +551,12 @@ void TStAppCore::SaveLayout(QWidget* form)
     TStIniFile options(UserDir + "options.dat");
     layout.AutoSave = false;
     options.AutoSave = false;
+    const std::string layoutBefore = layout.SaveText();
+    const std::string optionsBefore = options.SaveText();
     SaveControls(layout, options, form);
     SaveFormState(layout, form);
-    layout.Save();
-    options.Save();
+    SaveChanged(layout, layoutBefore);
+    SaveChanged(options, optionsBefore);
 }
 
 void TStAppCore::ResetLayout(QWidget* form)
