@@ -297,7 +297,7 @@ void TfrmXmlEdit::BuildFields()
         for (QGroupBox* Box : C->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
             Span = Span.united(Box->geometry());
         if (C->layout() == nullptr)
-            C->resize(Span.right() + Scaled(4), Span.bottom() + Scaled(4));
+            C->resize(Span.right() + 1, Span.bottom() + 1);
     }
 }
 
