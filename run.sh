@@ -9,6 +9,10 @@ dist=build/dist
 if [ -x "$dist/formsmith" ]; then
   exec "$dist/formsmith" "$@"
 fi
+# Until the editor exists: the demonstration window of the application core.
+if [ -x "$dist/formsmith-demo" ]; then
+  exec "$dist/formsmith-demo" "$@"
+fi
 echo "The editor is not built yet. The program folder $dist holds:"
 ls -1 "$dist"
 if [ -x "$dist/formsmith-cli" ]; then
