@@ -1,65 +1,58 @@
 #include "dialogs/StCoreLink.h"
 
-#include <QMessageBox>
-#include <QWidget>
+#include <QImage>
+#include <QPixmap>
 
-#include "base/CodePage.h"
-
-namespace {
-
-std::function<void(const std::string&)> ErrorHook;
-std::function<bool(const std::string&)> ConfirmHook;
-
-} // namespace
-
-QString ToQ(const std::string& Text) { return QString::fromStdString(Cp1250ToUtf8(Text)); }
-
-std::string FromQ(const QString& Text) { return Utf8ToCp1250(Text.toStdString()); }
+#include "core/StAppCore.h"
+#include "core/StMessages.h"
+#include "core/StTranslateUtils.h"
 
 namespace DialogCore {
 
-std::string Translate(const std::string& Key, int, const std::string&) { return Key; }
-
-std::string ReadLanguageValue(const std::string&, const std::string&) { return {}; }
-
-void ErrorMessage(const std::string& Text)
+std::string Translate(const std::string& Key, int Flags, const std::string& Section)
 {
-    if (ErrorHook) {
-        ErrorHook(Text);
-        return;
-    }
-    QMessageBox::critical(nullptr, QString(), ToQ(Text));
+    return AppCore != nullptr ? AppCore->Translate(Key, Flags, Section) : ApplyTranslateFlags(Key, Flags);
 }
 
-bool ConfirmMessage(const std::string& Text)
+std::string ReadLanguageValue(const std::string& Section, const std::string& Key)
 {
-    if (ConfirmHook)
-        return ConfirmHook(Text);
-    return QMessageBox::question(nullptr, QString(), ToQ(Text)) == QMessageBox::Yes;
+    if (AppCore == nullptr)
+        return {};
+    return ::ReadLanguageValue(AppCore->LanguagePath(), Section, Key, true);
 }
 
-void PrepareForm(QWidget*) { }
+void PrepareForm(QWidget* Form)
+{
+    if (AppCore != nullptr)
+        AppCore->PrepareForm(Form);
+}
 
-void SetFormIcon(QWidget*, const std::string&) { }
+void SetFormIcon(QWidget* Form, const std::string& ImageName)
+{
+    if (AppCore != nullptr)
+        AppCore->SetFormIcon(Form, ImageName);
+}
+
+QIcon LoadImage(const std::string& Name)
+{
+    QImage Image;
+    if (AppCore != nullptr)
+        AppCore->LoadImage(Name, Image, true);
+    return Image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(Image));
+}
 
 void HandleException(std::exception_ptr Error)
 {
     try {
         std::rethrow_exception(Error);
     } catch (const std::exception& E) {
-        ErrorMessage(E.what());
+        if (AppCore != nullptr)
+            AppCore->HandleException(E);
+        else
+            ErrorMessage(E.what());
     } catch (...) {
-        ErrorMessage("?");
+        ErrorMessage(Translate("_unknown", 0, "_error"));
     }
 }
 
-void SetErrorHook(std::function<void(const std::string&)> Hook) { ErrorHook = std::move(Hook); }
-void SetConfirmHook(std::function<bool(const std::string&)> Hook) { ConfirmHook = std::move(Hook); }
-
-} // namespace DialogCore
-
-#include <QIcon>
-
-namespace DialogCore {
-QIcon LoadImage(const std::string&) { return {}; }
 } // namespace DialogCore

@@ -1,17 +1,15 @@
-// What the dialog builder needs of the application core, in one place: text conversion at the
-// window boundary, dictionary texts, message boxes, window preparation and error handling.
+// What the dialog builder needs of the application core, in one place. Without a core the texts
+// are their keys and windows stay as built, so the builder can be used before the core starts.
 #pragma once
 
 #include <exception>
-#include <functional>
 #include <string>
 
-#include <QString>
+#include <QIcon>
+
+#include "core/QtText.h"
 
 class QWidget;
-
-QString ToQ(const std::string& Text);
-std::string FromQ(const QString& Text);
 
 namespace DialogCore {
 
@@ -19,22 +17,11 @@ namespace DialogCore {
 std::string Translate(const std::string& Key, int Flags = 0, const std::string& Section = "_dict");
 // The language file's value of Key in Section; empty when there is none.
 std::string ReadLanguageValue(const std::string& Section, const std::string& Key);
-void ErrorMessage(const std::string& Text);
-// True for yes.
-bool ConfirmMessage(const std::string& Text);
 void PrepareForm(QWidget* Form);
 void SetFormIcon(QWidget* Form, const std::string& ImageName);
-// Shows the exception that is being handled as the application's error handling does.
-void HandleException(std::exception_ptr Error);
-
-// Test hooks: while set, the message boxes call these instead of opening.
-void SetErrorHook(std::function<void(const std::string&)> Hook);
-void SetConfirmHook(std::function<bool(const std::string&)> Hook);
-
-} // namespace DialogCore
-
-class QIcon;
-namespace DialogCore {
 // The named image of the picture library; a null icon when there is none.
 QIcon LoadImage(const std::string& Name);
+// Shows an error that no handler caught, as the application's error handling does.
+void HandleException(std::exception_ptr Error);
+
 } // namespace DialogCore

@@ -4,6 +4,7 @@
 
 #include "base/StrUtils.h"
 #include "base/SysUtils.h"
+#include "core/StMessages.h"
 #include "dialogs/StCoreLink.h"
 #include "dialogs/StXmlEdit.h"
 
@@ -139,7 +140,7 @@ void ShowSetup(TCoreSetupHost* Host)
         const bool LayoutChanged = !VarSame(P.FieldById("gray").Value, P.FieldById("gray").OldValue)
             || !VarSame(P.FieldById("fontname").Value, P.FieldById("fontname").OldValue)
             || !VarSame(P.FieldById("fontsize").Value, P.FieldById("fontsize").OldValue);
-        if (LayoutChanged && DialogCore::ConfirmMessage(DialogCore::Translate("restartapp")))
+        if (LayoutChanged && ConfirmMessage(DialogCore::Translate("restartapp")))
             Host->Restart();
     };
     Edit.Execute(emNone);

@@ -49,7 +49,7 @@ void SetTextColour(QWidget* W, bool Enabled)
     W->setPalette(P);
 }
 
-QString Lines(const TVariant& Value) { return ToQ(ReplaceAll(VarToStr(Value), "\r\n", "\n")); }
+QString Lines(const TVariant& Value) { return ToQString(ReplaceAll(VarToStr(Value), "\r\n", "\n")); }
 
 } // namespace
 
@@ -104,7 +104,7 @@ QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList&
     case fkString: {
         auto* Edit = new QLineEdit(Frame);
         if (!Field.Mask.empty())
-            Edit->setInputMask(ToQ(Field.Mask));
+            Edit->setInputMask(ToQString(Field.Mask));
         Control = Edit;
         break;
     }
@@ -125,7 +125,7 @@ QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList&
         Combo->setEditable(!Field.IsListCombo());
         Combo->setMaxVisibleItems(20);
         for (const std::string& Item : Items)
-            Combo->addItem(ToQ(Item));
+            Combo->addItem(ToQString(Item));
         if (Field.Sorted)
             Combo->model()->sort(0);
         Combo->setCurrentIndex(-1);
@@ -175,8 +175,8 @@ QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList&
     default:
         return nullptr;
     }
-    Control->setObjectName(ToQ(Name));
-    Control->setAccessibleName(ToQ(Field.Title));
+    Control->setObjectName(ToQString(Name));
+    Control->setAccessibleName(ToQString(Field.Title));
     return Control;
 }
 
@@ -191,7 +191,7 @@ void PutFieldValue(const TEditItem& Field, const TVariant& Value)
     case fkFile:
     case fkFolder:
     case fkPassword:
-        static_cast<QLineEdit*>(C)->setText(ToQ(VarToStr(Value)));
+        static_cast<QLineEdit*>(C)->setText(ToQString(VarToStr(Value)));
         break;
     case fkInteger:
     case fkFloat:
@@ -206,7 +206,7 @@ void PutFieldValue(const TEditItem& Field, const TVariant& Value)
         if (Field.IsListCombo())
             Combo->setCurrentIndex(VarToInt(Value));
         else
-            Combo->setEditText(ToQ(VarToStr(Value)));
+            Combo->setEditText(ToQString(VarToStr(Value)));
         break;
     }
     case fkBoolean:
@@ -216,13 +216,13 @@ void PutFieldValue(const TEditItem& Field, const TVariant& Value)
         static_cast<QProgressBar*>(C)->setValue(VarToInt(Value));
         break;
     case fkLabel:
-        static_cast<QLabel*>(C)->setText(ToQ(VarToStr(Value)));
+        static_cast<QLabel*>(C)->setText(ToQString(VarToStr(Value)));
         break;
     case fkMemo:
         static_cast<QPlainTextEdit*>(C)->setPlainText(Lines(Value));
         break;
     case fkFont:
-        static_cast<QFontComboBox*>(C)->setEditText(ToQ(VarToStr(Value)));
+        static_cast<QFontComboBox*>(C)->setEditText(ToQString(VarToStr(Value)));
         break;
     case fkHotKey:
         static_cast<QKeySequenceEdit*>(C)->setKeySequence(QKeySequence(KeysFromShortcut(VarToInt(Value))));
@@ -241,14 +241,14 @@ void PutInitialValue(TEditItem& Field)
     auto* Combo = static_cast<QComboBox*>(Field.Control);
     const std::string Text = VarToStr(Field.Value);
     if (!Text.empty()) {
-        const int Found = Combo->findText(ToQ(Text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        const int Found = Combo->findText(ToQString(Text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
         if (Found >= 0)
             Combo->setCurrentIndex(Found);
         return;
     }
     if (Field.ItemIndex >= 0 && Field.ItemIndex < Combo->count())
         Combo->setCurrentIndex(Field.ItemIndex);
-    Field.OldValue = FromQ(Combo->currentText());
+    Field.OldValue = FromQString(Combo->currentText());
 }
 
 void ReadFieldValue(TEditItem& Field)
@@ -263,7 +263,7 @@ void ReadFieldValue(TEditItem& Field)
     case fkFile:
     case fkFolder:
     case fkPassword:
-        Field.Value = FromQ(static_cast<QLineEdit*>(C)->text());
+        Field.Value = FromQString(static_cast<QLineEdit*>(C)->text());
         break;
     case fkInteger:
     case fkFloat:
@@ -280,7 +280,7 @@ void ReadFieldValue(TEditItem& Field)
     }
     case fkCombo: {
         auto* Combo = static_cast<QComboBox*>(C);
-        Field.Value = FromQ(Combo->currentText());
+        Field.Value = FromQString(Combo->currentText());
         if (Field.IsListCombo()) {
             Field.ItemIndex = Combo->currentIndex();
             if (Field.ItemIndex < 0)
@@ -298,13 +298,13 @@ void ReadFieldValue(TEditItem& Field)
         Field.Value = std::int32_t(static_cast<QProgressBar*>(C)->value());
         break;
     case fkLabel:
-        Field.Value = FromQ(static_cast<QLabel*>(C)->text());
+        Field.Value = FromQString(static_cast<QLabel*>(C)->text());
         break;
     case fkMemo:
-        Field.Value = ReplaceAll(FromQ(static_cast<QPlainTextEdit*>(C)->toPlainText()), "\n", "\r\n");
+        Field.Value = ReplaceAll(FromQString(static_cast<QPlainTextEdit*>(C)->toPlainText()), "\n", "\r\n");
         break;
     case fkFont:
-        Field.Value = FromQ(static_cast<QFontComboBox*>(C)->currentText());
+        Field.Value = FromQString(static_cast<QFontComboBox*>(C)->currentText());
         break;
     case fkHotKey: {
         const QKeySequence Keys = static_cast<QKeySequenceEdit*>(C)->keySequence();

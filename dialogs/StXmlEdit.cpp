@@ -12,6 +12,7 @@
 
 #include "base/CodePage.h"
 #include "base/StrUtils.h"
+#include "core/StMessages.h"
 #include "dialogs/StCoreLink.h"
 #include "dialogs/StFieldControls.h"
 #include "dialogs/StFieldDescription.h"
@@ -43,8 +44,8 @@ TStXmlEdit::TStXmlEdit(QObject* Owner)
 
 TStXmlEdit::~TStXmlEdit() { delete Window.data(); }
 
-std::string TStXmlEdit::Name() const { return FromQ(objectName()); }
-void TStXmlEdit::SetName(const std::string& NewName) { setObjectName(ToQ(NewName)); }
+std::string TStXmlEdit::Name() const { return FromQString(objectName()); }
+void TStXmlEdit::SetName(const std::string& NewName) { setObjectName(ToQString(NewName)); }
 
 QWidget* TStXmlEdit::OwnerForm() const
 {
@@ -55,7 +56,7 @@ QWidget* TStXmlEdit::OwnerForm() const
 void TStXmlEdit::TranslateTitles()
 {
     const std::string Own = Name();
-    const std::string Section = parent() != nullptr ? FromQ(parent()->objectName()) : Own;
+    const std::string Section = parent() != nullptr ? FromQString(parent()->objectName()) : Own;
     for (int I = 0; I < EditParams->Count; ++I) {
         TEditItem& F = EditParams->Items[I];
         const std::string Text = DialogCore::ReadLanguageValue(Section, Own + "." + F.Id);
@@ -81,17 +82,17 @@ bool TStXmlEdit::Execute(TEditMode Mode)
     Form->BuildTabs();
     Form->ClearCaptionField();
     DialogCore::PrepareForm(Form.get());
-    Form->btnOk->setText(ToQ(DialogCore::Translate("ok", 4)));
-    Form->btnCancel->setText(ToQ(DialogCore::Translate("cancel", 4)));
+    Form->btnOk->setText(ToQString(DialogCore::Translate("ok", 4)));
+    Form->btnCancel->setText(ToQString(DialogCore::Translate("cancel", 4)));
     Form->btnOk->setAccessibleName(Form->btnOk->text());
     Form->btnCancel->setAccessibleName(Form->btnCancel->text());
     Form->btnCancel->setEnabled(AllowCancel);
     if (EditMode == emProgress)
         Form->SetProgressLook(!Form->btnCancel->isHidden());
     else
-        Form->pgcMain->setTabText(0, ToQ(DialogCore::Translate("main")));
-    Form->setWindowTitle(ToQ(Title));
-    Form->setAccessibleName(ToQ(Title));
+        Form->pgcMain->setTabText(0, ToQString(DialogCore::Translate("main")));
+    Form->setWindowTitle(ToQString(Title));
+    Form->setAccessibleName(ToQString(Title));
 
     TranslateTitles();
     if (OnTranslateValues)
@@ -145,7 +146,7 @@ void TStXmlEdit::UpdateField(const std::string& Id, const TVariant& Value, bool 
     if (!Force && VarSame(Value, F.Value))
         return;
     if (!Suffix.empty() && F.Box != nullptr) {
-        F.Box->setTitle(ToQ(F.Title + Suffix));
+        F.Box->setTitle(ToQString(F.Title + Suffix));
         if (F.SetCaption) {
             if (Window->isMinimized())
                 Window->setWindowTitle(F.Box->title());
@@ -187,7 +188,7 @@ void TStXmlEdit::SetFieldProgress(
         const auto Speed = Elapsed == 0 ? 0 : static_cast<std::int64_t>(std::nearbyint((Position - F.StartPos) / Elapsed));
         if (Remaining != 0 && F.Box != nullptr) {
             const std::string Left = DurationText(Remaining, DialogCore::Translate("days", 1), false);
-            F.Box->setToolTip(ToQ(Left + "\r\n" + std::to_string(Speed) + " " + UnitText + " / s"));
+            F.Box->setToolTip(ToQString(Left + "\r\n" + std::to_string(Speed) + " " + UnitText + " / s"));
         }
     }
     UpdateField(Id, Percent, Mode == 2, Suffix);
@@ -217,7 +218,7 @@ void TStXmlEdit::EnableField(const std::string& Id, bool Enabled)
 
 void TStXmlEdit::ShowEmptyField(const std::string& FieldTitle)
 {
-    DialogCore::ErrorMessage(ReplaceAll(DialogCore::Translate("emptyfield"), "%s", FieldTitle));
+    ErrorMessage(ReplaceAll(DialogCore::Translate("emptyfield"), "%s", FieldTitle));
 }
 
 void TStXmlEdit::NotifyChange(int Index)

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "base/CodePage.h"
+#include "core/StMessages.h"
 #include "dialogs/StCoreLink.h"
 #include "dialogs/StCoreSetup.h"
 #include "dialogs/StFieldControls.h"
@@ -106,7 +107,7 @@ TfrmXmlEdit::TfrmXmlEdit(TStXmlEdit& Edit)
     btnPause->hide();
     btnSetup = NewButton(pnlButtons, "btnSetup", 172, 4, 75, 23);
     btnSetup->setIcon(DialogCore::LoadImage("component"));
-    btnSetup->setText(ToQ(DialogCore::Translate("core", 4)));
+    btnSetup->setText(ToQString(DialogCore::Translate("core", 4)));
     btnSetup->setAccessibleName(btnSetup->text());
     Layout->addWidget(pnlButtons);
 
@@ -158,9 +159,9 @@ void TfrmXmlEdit::BuildTabs()
     for (int I = 0; I < Groups.Count; ++I) {
         TEditGroup& G = Groups.Items[I];
         auto* Sheet = new QWidget;
-        Sheet->setObjectName(QStringLiteral("tab") + ToQ(G.Id));
+        Sheet->setObjectName(QStringLiteral("tab") + ToQString(G.Id));
         QScrollArea* Scroll = NewScrollBox(Sheet, "pnlScroll");
-        const int Tab = pgcMain->addTab(Sheet, ToQ(G.Title));
+        const int Tab = pgcMain->addTab(Sheet, ToQString(G.Title));
         if (!G.Image.empty())
             pgcMain->setTabIcon(Tab, DialogCore::LoadImage(G.Image));
         else if (Edit.EditMode == emProgress)
@@ -191,9 +192,9 @@ void TfrmXmlEdit::BuildFields()
         QWidget* Container = Groups.GetContainer(F.Group, MainContainer());
         int Top = InGroup ? Groups.GetNextTop(F.Group) : MainTop;
 
-        auto* Box = new QGroupBox(ToQ(F.Title), Container);
-        Box->setObjectName(ToQ(Name + "Box" + std::to_string(I)));
-        Box->setAccessibleName(ToQ(F.Title));
+        auto* Box = new QGroupBox(ToQString(F.Title), Container);
+        Box->setObjectName(ToQString(Name + "Box" + std::to_string(I)));
+        Box->setAccessibleName(ToQString(F.Title));
         int BoxHeight = Scaled(44);
         const int BoxWidth = Scaled(F.Width);
         if (F.Required) {
@@ -244,8 +245,8 @@ void TfrmXmlEdit::BuildFields()
         F.Check = nullptr;
         if (Multi) {
             auto* Check = new QCheckBox(Box);
-            Check->setObjectName(ToQ(Name + "Check" + std::to_string(I)));
-            Check->setAccessibleName(ToQ(F.Title));
+            Check->setObjectName(ToQString(Name + "Check" + std::to_string(I)));
+            Check->setAccessibleName(ToQString(F.Title));
             Check->setGeometry(Scaled(8), Scaled(15), Scaled(15), Scaled(15));
             F.Check = Check;
             connect(Check, &QCheckBox::clicked, this, [this, I] { ToggleInclude(I); });
@@ -276,9 +277,9 @@ void TfrmXmlEdit::BuildFields()
             if (InGroup) {
                 const int Tab = pgcMain->indexOf(Groups.Items[Groups.IndexOf(F.Group)].Sheet);
                 if (Tab >= 0 && pgcMain->tabText(Tab).isEmpty())
-                    pgcMain->setTabText(Tab, ToQ(F.Title));
+                    pgcMain->setTabText(Tab, ToQString(F.Title));
             } else if (pgcMain->tabText(0).isEmpty()) {
-                pgcMain->setTabText(0, ToQ(F.Title));
+                pgcMain->setTabText(0, ToQString(F.Title));
             }
         }
         ContentWidth = std::max(ContentWidth, X);
@@ -340,7 +341,7 @@ void TfrmXmlEdit::SetProgressLook(bool OkHidden)
         btnOk->hide();
         btnCancel->move(btnOk->x(), btnCancel->y());
     }
-    pgcMain->setTabText(0, ToQ(DialogCore::Translate("progress")));
+    pgcMain->setTabText(0, ToQString(DialogCore::Translate("progress")));
     pgcMain->setTabIcon(0, DialogCore::LoadImage("progress"));
 }
 
@@ -525,7 +526,7 @@ void TfrmXmlEdit::CancelClick()
         reject();
         return;
     }
-    if (DialogCore::ConfirmMessage(DialogCore::Translate("cancelop")))
+    if (ConfirmMessage(DialogCore::Translate("cancelop")))
         Edit.Canceled = true;
 }
 
@@ -576,7 +577,7 @@ void TfrmXmlEdit::TimerStep()
     if (OwnerForm->isActiveWindow())
         activateWindow();
     if (OwnerForm->isMinimized() && !isMinimized() && isVisible()) {
-        setWindowTitle(ToQ(Edit.Title));
+        setWindowTitle(ToQString(Edit.Title));
         OwnerForm->setWindowState(OwnerState);
     }
 }

@@ -80,7 +80,7 @@ TEST_F(CoreSetupTest, ProxyChoiceHostCheckAndSavedValues)
         EXPECT_TRUE(Control<QComboBox>(Edit, "host")->isEnabled());
         QTest::mouseClick(Form.btnOk, Qt::LeftButton);
         EXPECT_TRUE(Form.isVisible()) << "a proxy needs a host";
-        EXPECT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors().size(), 1u);
         EXPECT_TRUE(Focused(Edit.Params().FieldById("host").Control));
 
         Control<QComboBox>(Edit, "host")->setEditText("proxy.new");
@@ -93,7 +93,7 @@ TEST_F(CoreSetupTest, ProxyChoiceHostCheckAndSavedValues)
     EXPECT_EQ(Core.Current.Proxy.Host, "proxy.new");
     EXPECT_EQ(Core.Current.Proxy.Port, 3128);
     EXPECT_EQ(Core.Current.SmtpHost, "smtp.new");
-    EXPECT_TRUE(Questions.empty()) << "no layout value changed: no restart question";
+    EXPECT_TRUE(Questions().empty()) << "no layout value changed: no restart question";
     TStIniFile Ini(Core.File);
     EXPECT_EQ(Ini.ReadString("Connection", "Host"), "proxy.new");
     EXPECT_EQ(Ini.ReadString("Proxies", "2"), "proxy.new");
@@ -106,14 +106,15 @@ TEST_F(CoreSetupTest, LayoutChangesAskToRestart)
 {
     for (const bool Yes : { false, true }) {
         SCOPED_TRACE(Yes);
-        Questions.clear();
-        Answer = Yes;
+        StDialogHooks::ClearShownMessages();
+        if (Yes)
+            AnswerYes();
         WhenShown([&](TfrmXmlEdit& Form) {
             Control<QCheckBox>(Form.XmlEdit(), "gray")->click();
             QTest::mouseClick(Form.btnOk, Qt::LeftButton);
         });
         ShowSetup();
-        EXPECT_EQ(Questions, std::vector<std::string> { "restartapp" });
+        EXPECT_EQ(Questions(), std::vector<std::string> { Tr("restartapp") });
     }
     EXPECT_EQ(Core.Restarts, 1);
     EXPECT_TRUE(Core.Current.GrayedInactive) << "toggled twice";

@@ -33,7 +33,7 @@ public:
         if (Id == "p_downloaded") {
             // From the second update of a file on, a second has passed: an estimate shows unless the
             // file is complete.
-            const std::string Hint = FromQ(XmlEdit().Params().FieldById(Id).Box->toolTip());
+            const std::string Hint = FromQString(XmlEdit().Params().FieldById(Id).Box->toolTip());
             if (Position < Max && XmlEdit().Params().FieldById(Id).StartPos != Position) {
                 ++Estimates;
                 EXPECT_TRUE(std::regex_search(Hint, std::regex("\r\n[0-9]+  b / s$"))) << Hint;
@@ -52,8 +52,8 @@ public:
     {
         TEditParams& P = XmlEdit().Params();
         for (int I = 0; I < P.Count; ++I) {
-            Captions[P.Items[I].Id] = FromQ(P.Items[I].Box->title());
-            Hints[P.Items[I].Id] = FromQ(P.Items[I].Box->toolTip());
+            Captions[P.Items[I].Id] = FromQString(P.Items[I].Box->title());
+            Hints[P.Items[I].Id] = FromQString(P.Items[I].Box->toolTip());
         }
         TStDownloadWindow::EndProgress();
     }
@@ -103,8 +103,8 @@ TEST_F(DownloadWindowTest, TwoFilesInARunningWindow)
 
     EXPECT_EQ(ReadFile(Files.File("out/small.txt")), "small");
     EXPECT_EQ(ReadFile(Files.File("out/big copy.bin")), Big);
-    EXPECT_EQ(Window.Captions["p_file"], "file (2 / 2)");
-    EXPECT_EQ(Window.Captions["p_downloaded"], "downloaded (20971520 b / 20971520 b)");
+    EXPECT_EQ(Window.Captions["p_file"], Tr("file") + " (2 / 2)");
+    EXPECT_EQ(Window.Captions["p_downloaded"], Tr("downloaded") + " (20971520 b / 20971520 b)");
     EXPECT_EQ(VarToInt(Window.XmlEdit().Params().FieldById("p_downloaded").Value), 100);
     // The window hears of the transfer a few times a second, never once per piece received.
     EXPECT_LT(Window.Updates, 100);
@@ -122,6 +122,7 @@ TEST_F(DownloadWindowTest, CancelledFromTheWindowLeavesTheFolderAsItWas)
     WriteFile(Files.File("out/small.txt"), "old");
     TWatchedWindow Window(&Owner);
     Window.CancelAtFirstFile = true;
+    AnswerYes();
     TStDownloader D;
     D.DownloadDir = Files.File("out");
     D.DownloadFiles.Add(Http.Url("/big.bin"));
@@ -130,7 +131,7 @@ TEST_F(DownloadWindowTest, CancelledFromTheWindowLeavesTheFolderAsItWas)
     D.Progress = &Window;
     D.Execute();
     EXPECT_TRUE(D.Canceled());
-    EXPECT_EQ(Questions, std::vector<std::string> { "cancelop" });
+    EXPECT_EQ(Questions(), std::vector<std::string> { Tr("cancelop") });
     std::vector<std::string> Names;
     for (const auto& E : fs::directory_iterator(Files.File("out")))
         Names.push_back(E.path().filename().string());

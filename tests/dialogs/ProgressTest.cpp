@@ -51,7 +51,7 @@ TEST_F(ProgressTest, OpensWithoutBlockingAndDisablesTheOwner)
     EXPECT_EQ(Form->btnCancel->x(), 4);
     EXPECT_FALSE(Form->btnMinimize->isHidden());
     EXPECT_FALSE(Form->btnPause->isHidden());
-    EXPECT_EQ(Form->pgcMain->tabText(0), QString("progress"));
+    EXPECT_EQ(Form->pgcMain->tabText(0), ToQString(Tr("progress")));
 
     Edit->SetFieldValue("l", std::string("file.zip"));
     EXPECT_EQ(VarToStr(Edit->Params().FieldById("l").Value), "file.zip");
@@ -85,12 +85,12 @@ TEST_F(ProgressTest, PercentSuffixesAndTheEstimate)
     Edit->SetFieldProgress("p", 100, 1000, 1, " b");
     EXPECT_EQ(VarToInt(Edit->Params().FieldById("p").Value), 10);
     // 600 ms for 100 of 1000: 5.4 s to go at 167 per second.
-    EXPECT_EQ(Hint("p"), ToQ(DurationText(5400, "days", false) + "\r\n167  b / s"));
+    EXPECT_EQ(Hint("p"), ToQString(DurationText(5400, Tr("days", 1), false) + "\r\n167  b / s"));
 
     Clock += 2 * 86400000.0 * Ms;
     Edit->SetFieldProgress("p", 101, 1000, 0, "");
-    EXPECT_TRUE(Hint("p").startsWith("5 days ") || Hint("p").contains(" days ")) << Hint("p").toStdString();
-    EXPECT_TRUE(Hint("p").endsWith(" units / s"));
+    EXPECT_TRUE(Hint("p").contains(ToQString(" " + Tr("days", 1) + " "))) << Hint("p").toStdString();
+    EXPECT_TRUE(Hint("p").endsWith(ToQString(" " + Tr("units", 1) + " / s")));
     EXPECT_EQ(Caption("p"), QString("Done (10 %)")) << "mode 0 leaves the caption";
 
     Edit->SetFieldProgress("q", 3, 0, 1, "");
@@ -134,7 +134,7 @@ TEST_F(ProgressTest, PauseHoldsTheHostAndRestartsTheMeasurement)
     EXPECT_EQ(Edit->Params().FieldById("p").StartPos, 600) << "measured afresh from the resume";
     Clock += 1000 * Ms;
     Edit->SetFieldProgress("p", 700, 1000, 1, "");
-    EXPECT_EQ(Hint("p"), ToQ(DurationText(3000, "days", false) + "\r\n100 units / s"));
+    EXPECT_EQ(Hint("p"), ToQString(DurationText(3000, Tr("days", 1), false) + "\r\n100 " + Tr("units", 1) + " / s"));
 }
 
 TEST_F(ProgressTest, CancelAsksAndMinimizeFollowsTheCaptionField)
@@ -142,13 +142,12 @@ TEST_F(ProgressTest, CancelAsksAndMinimizeFollowsTheCaptionField)
     Edit->AllowCancel = true;
     Edit->Execute(emProgress);
     TfrmXmlEdit* Form = CurrentXmlEditForm();
-    Answer = false;
     QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
     EXPECT_FALSE(Edit->Canceled);
-    Answer = true;
+    AnswerYes();
     QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
     EXPECT_TRUE(Edit->Canceled);
-    EXPECT_EQ(Questions, (std::vector<std::string> { "cancelop", "cancelop" }));
+    EXPECT_EQ(Questions(), (std::vector<std::string> { Tr("cancelop"), Tr("cancelop") }));
     EXPECT_TRUE(Form->isVisible()) << "cancelling is a request to the host";
 
     Edit->SetFieldProgress("p", 1, 4, 1, "");

@@ -108,7 +108,7 @@ TEST_F(XmlEditTest, RequiredFieldsMustNotBeEmpty)
     };
     for (const auto& R : Rows) {
         SCOPED_TRACE(R.Description);
-        Errors.clear();
+        StDialogHooks::ClearShownMessages();
         TStXmlEdit Edit;
         Edit.Fields.SetText(std::string("<string id=\"other\">") + R.Description);
         Edit.OnGetCombo = [](TStXmlEdit&, const std::string&, TEditParams&, TStringList& Items) { Items.Add("a"); };
@@ -118,14 +118,14 @@ TEST_F(XmlEditTest, RequiredFieldsMustNotBeEmpty)
             Edit.Params().Items[0].Control->setFocus();
             QTest::mouseClick(Form.btnOk, Qt::LeftButton);
             EXPECT_TRUE(Form.isVisible());
-            EXPECT_EQ(Errors.size(), 1u);
+            EXPECT_EQ(Errors().size(), 1u);
             EXPECT_FALSE(F.Valid);
             EXPECT_TRUE(Focused(F.Control));
             R.Fill(F);
             QTest::mouseClick(Form.btnOk, Qt::LeftButton);
         });
         EXPECT_TRUE(Edit.Execute(emNew));
-        EXPECT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors().size(), 1u);
     }
 }
 
@@ -149,7 +149,8 @@ TEST_F(XmlEditTest, HostRejectionAndRaisedErrorsKeepTheWindowOpen)
         EXPECT_TRUE(Form.actOk->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
         Form.actOk->trigger();
         EXPECT_TRUE(Form.isVisible());
-        EXPECT_EQ(Errors, std::vector<std::string> { "not this way" });
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_EQ(StDialogHooks::ShownMessages().back().Source, "not this way") << "shown by the core's handler";
         QTest::mouseClick(Form.btnOk, Qt::LeftButton);
     });
     EXPECT_TRUE(Edit.Execute(emEdit));
@@ -165,7 +166,7 @@ TEST_F(XmlEditTest, CancelAndEscape)
     WhenShown([&](TfrmXmlEdit& Form) { QTest::keyClick(&Form, Qt::Key_Escape); });
     EXPECT_FALSE(Edit.Execute(emNew));
     EXPECT_FALSE(Set);
-    EXPECT_TRUE(Errors.empty()) << "cancelling checks nothing";
+    EXPECT_TRUE(Errors().empty()) << "cancelling checks nothing";
 
     Edit.AllowCancel = false;
     WhenShown([&](TfrmXmlEdit& Form) {
@@ -226,7 +227,7 @@ TEST_F(XmlEditTest, MultiEditAppliesOnlyTickedFields)
     };
     EXPECT_TRUE(Edit.Execute(emEdit));
     EXPECT_TRUE(Set);
-    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(Errors().empty());
 
     WhenShown([&](TfrmXmlEdit& Form) {
         EXPECT_EQ(Edit.Params().Items[1].Check, nullptr);
