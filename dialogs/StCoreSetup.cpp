@@ -4,6 +4,7 @@
 
 #include "base/StrUtils.h"
 #include "base/SysUtils.h"
+#include "core/StAppCore.h"
 #include "core/StMessages.h"
 #include "dialogs/StCoreLink.h"
 #include "dialogs/StXmlEdit.h"
@@ -11,6 +12,43 @@
 namespace {
 
 TCoreSetupHost* InstalledHost = nullptr;
+
+// The running application core as the dialog's host.
+class TAppCoreSetupHost : public TCoreSetupHost {
+public:
+    TCoreSetupValues Values() override
+    {
+        TCoreSetupValues V;
+        V.FontName = AppCore->FontName;
+        V.FontSize = AppCore->FontSize;
+        V.GrayedInactive = AppCore->GrayedInactive;
+        V.ConnectionType = AppCore->ConnectionType;
+        V.Proxy.AssignProxy(AppCore->CoreProxy);
+        V.SmtpEmail = AppCore->CoreSmtp.Email;
+        V.SmtpHost = AppCore->CoreSmtp.Host;
+        V.SmtpPort = AppCore->CoreSmtp.Port;
+        V.SmtpUserName = AppCore->CoreSmtp.UserName;
+        V.SmtpPassword = AppCore->CoreSmtp.Password;
+        return V;
+    }
+    void SetValues(const TCoreSetupValues& V) override
+    {
+        AppCore->FontName = V.FontName;
+        AppCore->FontSize = V.FontSize;
+        AppCore->GrayedInactive = V.GrayedInactive;
+        AppCore->ConnectionType = V.ConnectionType;
+        AppCore->CoreProxy.AssignProxy(V.Proxy);
+        AppCore->CoreSmtp.Email = V.SmtpEmail;
+        AppCore->CoreSmtp.Host = V.SmtpHost;
+        AppCore->CoreSmtp.Port = V.SmtpPort;
+        AppCore->CoreSmtp.UserName = V.SmtpUserName;
+        AppCore->CoreSmtp.Password = V.SmtpPassword;
+    }
+    std::unique_ptr<TStIniFile> OpenUserSettings() override { return AppCore->OpenUserSettings(); }
+    void SaveConnection() override { AppCore->SaveConnection(); }
+    void SaveSmtp() override { AppCore->SaveSmtp(); }
+    void Restart() override { AppCore->Restart(); }
+};
 
 // Translation flag: remove accelerator ampersands.
 constexpr int RemoveAmpersands = 8;
@@ -51,12 +89,14 @@ std::string AttributeText(const std::string& S) { return ReplaceAll(S, "\"", "'"
 } // namespace
 
 void SetCoreSetupHost(TCoreSetupHost* Host) { InstalledHost = Host; }
-TCoreSetupHost* CoreSetupHost() { return InstalledHost; }
 
 void ShowSetup(TCoreSetupHost* Host)
 {
+    TAppCoreSetupHost CoreHost;
     if (Host == nullptr)
         Host = InstalledHost;
+    if (Host == nullptr && AppCore != nullptr)
+        Host = &CoreHost;
     if (Host == nullptr)
         return;
     TStXmlEdit Edit;

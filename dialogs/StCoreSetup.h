@@ -36,10 +36,9 @@ public:
     virtual void Restart() = 0;
 };
 
-// The host ShowSetup() edits; installed by the program at start.
+// Replaces the running application core as the host of ShowSetup() (none: the core again).
 void SetCoreSetupHost(TCoreSetupHost* Host);
-TCoreSetupHost* CoreSetupHost();
 
-// Runs the dialog modally on Host (the installed one when none is given); does nothing without
-// a host.
+// Runs the dialog modally on Host; without one on the installed host, else on the application
+// core; does nothing when there is neither.
 void ShowSetup(TCoreSetupHost* Host = nullptr);

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/StCoreHandlers.h"
 #include "dialogs/StCoreSetup.h"
+#include "dialogs/StDialogs.h"
 #include "tests/dialogs/DialogTestHelpers.h"
 #include "tests/fixtures/TestServers.h"
 
@@ -54,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        CoreHandlers() = {};
         SetCoreSetupHost(nullptr);
         TDialogTest::TearDown();
     }
@@ -118,6 +121,60 @@ TEST_F(CoreSetupTest, LayoutChangesAskToRestart)
     }
     EXPECT_EQ(Core.Restarts, 1);
     EXPECT_TRUE(Core.Current.GrayedInactive) << "toggled twice";
+}
+
+TEST_F(CoreSetupTest, TheCoreMenuCommandSavesIntoSystemDat)
+{
+    SetCoreSetupHost(nullptr);
+    InstallDialogs();
+    WhenShown([&](TfrmXmlEdit& Form) {
+        TStXmlEdit& Edit = Form.XmlEdit();
+        EXPECT_EQ(Form.windowTitle(), ToQString(Tr("coresetup", 8)));
+        Control<QComboBox>(Edit, "type")->setCurrentIndex(2);
+        Control<QComboBox>(Edit, "host")->setEditText("proxy.example");
+        Control<QDoubleSpinBox>(Edit, "port")->setValue(3128);
+        Control<QLineEdit>(Edit, "pwd")->setText("proxy secret");
+        Control<QLineEdit>(Edit, "email")->setText("me@example.org");
+        Control<QComboBox>(Edit, "shost")->setEditText("smtp.example");
+        Control<QDoubleSpinBox>(Edit, "sport")->setValue(587);
+        Control<QFontComboBox>(Edit, "fontname")->setEditText("DejaVu Sans");
+        Control<QDoubleSpinBox>(Edit, "fontsize")->setValue(10);
+        QTest::mouseClick(Form.btnOk, Qt::LeftButton);
+    });
+    AppCore->ShowSetup();
+    EXPECT_EQ(Questions(), std::vector<std::string> { Tr("restartapp") }) << "the font changed";
+    EXPECT_EQ(AppCore->ConnectionType, ctProxy);
+    EXPECT_EQ(AppCore->CoreSmtp.Port, 587);
+    TStIniFile Ini(AppCore->UserDir + "system.dat");
+    EXPECT_EQ(Ini.ReadInteger("Connection", "Type", -1), 2);
+    EXPECT_EQ(Ini.ReadString("Connection", "Host"), "proxy.example");
+    EXPECT_EQ(Ini.ReadInteger("Connection", "Port", 0), 3128);
+    EXPECT_EQ(Ini.ReadString("Proxies", "0"), "proxy.example");
+    const std::string Stored = Ini.ReadString("Connection", "Password");
+    EXPECT_FALSE(Stored.empty());
+    EXPECT_EQ(Stored.find("secret"), std::string::npos) << "passwords are stored scrambled";
+    EXPECT_EQ(Ini.ReadString("Smtp", "Email"), "me@example.org");
+    EXPECT_EQ(Ini.ReadString("Smtps", "0"), "smtp.example");
+    EXPECT_EQ(Ini.ReadString("Layout", "FontName"), "DejaVu Sans");
+    EXPECT_EQ(Ini.ReadInteger("Layout", "FontSize", 0), 10);
+}
+
+TEST_F(CoreSetupTest, SelectFromListOnTheBuilder)
+{
+    InstallDialogs();
+    StDialogHooks::SetAutoCancel(false);
+    const TStringList List("first\nsecond\nthird");
+    WhenShown([](TfrmXmlEdit& Form) { QTest::mouseClick(Form.btnOk, Qt::LeftButton); });
+    EXPECT_EQ(SelectFromList("Pick \"one\"", List), 0) << "the first entry starts selected";
+    WhenShown([&](TfrmXmlEdit& Form) {
+        Control<QComboBox>(Form.XmlEdit(), "c")->setCurrentIndex(2);
+        QTest::mouseClick(Form.btnOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(SelectFromList("Pick", List), 2);
+    WhenShown([](TfrmXmlEdit& Form) { QTest::keyClick(&Form, Qt::Key_Escape); });
+    EXPECT_EQ(SelectFromList("Pick", List), -1);
+    WhenShown([](TfrmXmlEdit& Form) { QTest::mouseClick(Form.btnOk, Qt::LeftButton); });
+    EXPECT_EQ(SelectFromList("Pick", TStringList()), -1);
 }
 
 } // namespace
