@@ -68,6 +68,13 @@ void MakePrivate(const std::string& path)
     ::close(fd);
 }
 
+// Unchanged settings are not written again: every save is a flushed whole-file replacement.
+void SaveChanged(TStIniFile& file, const std::string& before)
+{
+    if (file.SaveText() != before)
+        file.Save();
+}
+
 std::string Demangled(const std::type_info& type)
 {
     int status = 0;
@@ -374,6 +381,7 @@ void TStAppCore::SaveConnection()
 {
     const std::unique_ptr<TStIniFile> file = OpenUserSettings();
     file->AutoSave = false;
+    const std::string before = file->SaveText();
     file->WriteInteger("Connection", "Type", ConnectionType);
     file->WriteString("Connection", "Host", CoreProxy.Host);
     if (!Trim(CoreProxy.Host).empty())
@@ -383,13 +391,14 @@ void TStAppCore::SaveConnection()
     file->WriteInteger("Connection", "Port", CoreProxy.Port);
     file->WriteString("Connection", "Bypass", CoreProxy.Bypass);
     file->WriteBool("Connection", "NoCache", CoreProxy.NoCache);
-    file->Save();
+    SaveChanged(*file, before);
 }
 
 void TStAppCore::SaveSmtp()
 {
     const std::unique_ptr<TStIniFile> file = OpenUserSettings();
     file->AutoSave = false;
+    const std::string before = file->SaveText();
     file->WriteString("Smtp", "Email", CoreSmtp.Email);
     file->WriteString("Smtp", "Host", CoreSmtp.Host);
     if (!Trim(CoreSmtp.Host).empty())
@@ -397,7 +406,7 @@ void TStAppCore::SaveSmtp()
     file->WriteString("Smtp", "UserName", CoreSmtp.UserName);
     file->WriteString("Smtp", "Password", ScrambleText(CoreSmtp.Password, PasswordKey, true, true));
     file->WriteInteger("Smtp", "Port", CoreSmtp.Port);
-    file->Save();
+    SaveChanged(*file, before);
 }
 
 void TStAppCore::DetectConnection()
@@ -542,10 +551,12 @@ void TStAppCore::SaveLayout(QWidget* form)
     TStIniFile options(UserDir + "options.dat");
     layout.AutoSave = false;
     options.AutoSave = false;
+    const std::string layoutBefore = layout.SaveText();
+    const std::string optionsBefore = options.SaveText();
     SaveControls(layout, options, form);
     SaveFormState(layout, form);
-    layout.Save();
-    options.Save();
+    SaveChanged(layout, layoutBefore);
+    SaveChanged(options, optionsBefore);
 }
 
 void TStAppCore::ResetLayout(QWidget* form)
