@@ -11,6 +11,7 @@
 #include "core/StAppCore.h"
 #include "core/StFormatText.h"
 #include "core/StMakerInfo.h"
+#include "core/StWaitCursor.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ QDateTime ToQDateTime(TDateTime moment)
     const auto ms = static_cast<qint64>(std::llround((moment - days) * 86400000.0));
     return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
 }
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -71,7 +64,7 @@ std::string GatherCoreSystemInfo()
     const std::string block = CoreInfoBlock();
     const std::string errorTitle
         = FormatText(AppCore->Translate("filenotfound"), SystemInfoLibraryPath(AppCore->AppDir));
-    TWaitCursor cursor;
+    TStWaitCursor cursor;
     return GatherSystemInfo(
         AppCore->InfoModule, AppCore->AppDir, block, AppCore->Translate("error"), errorTitle);
 }

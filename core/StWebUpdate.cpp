@@ -1,35 +1,11 @@
 #include "core/StWebUpdate.h"
 
-#include <QApplication>
-#include <QCursor>
-
 #include "core/StAppCore.h"
 #include "core/StCoreHandlers.h"
 #include "core/StFormatText.h"
 #include "core/StMessages.h"
 #include "core/StUpdateSettings.h"
-
-namespace {
-
-// The hourglass for as long as the object lives, or until Restore.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { Restore(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-    void Restore()
-    {
-        if (Active)
-            QApplication::restoreOverrideCursor();
-        Active = false;
-    }
-
-private:
-    bool Active = true;
-};
-
-} // namespace
+#include "core/StWaitCursor.h"
 
 TUpdateDownload& UpdateDownloader()
 {
@@ -44,7 +20,7 @@ bool QueryUpdate(bool CheckOnly, std::string& NewVersion, TUpdateOutcome* Outcom
         *Outcome = TUpdateOutcome::uoNone;
     if (!AppCore)
         return false;
-    TWaitCursor cursor;
+    TStWaitCursor cursor;
     TStUpdateQuery query;
     query.AppDir = AppCore->AppDir;
     query.Title = AppCore->Title;

@@ -22,6 +22,7 @@
 #include "core/StOtherPrograms.h"
 #include "core/StRegisterApp.h"
 #include "core/StTranslateUtils.h"
+#include "core/StWaitCursor.h"
 #include "ui/StButton.h"
 #include "ui/StCommandLabel.h"
 #include "ui/StListView.h"
@@ -291,7 +292,7 @@ void TfrmAbout::FillComponents()
 void TfrmAbout::FillOther()
 {
     lsvOther->clear();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TStWaitCursor cursor;
     const QFileIconProvider icons;
     for (const TOtherProgram& program : ListOtherPrograms(RegistryFileName(), AppCore->Title)) {
         const QString path = ToQPath(program.Path);
@@ -304,7 +305,6 @@ void TfrmAbout::FillOther()
         item->setIcon(0, icons.icon(QFileInfo(path)));
         QCoreApplication::processEvents();
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmAbout::showEvent(QShowEvent* event)
