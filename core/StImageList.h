@@ -36,7 +36,7 @@ public:
     int Count() const { return static_cast<int>(FNormal.size()); }
     QPixmap Image(int index) const;
     QPixmap DisabledImage(int index);
-    // The normal picture with the disabled one for QIcon::Disabled.
+    // The normal picture; in QIcon::Disabled mode the disabled one, loaded when first drawn.
     QIcon Icon(int index);
     QIcon DisabledIcon(int index);
     // Index of the image of name (letters compared without case), or -1.
