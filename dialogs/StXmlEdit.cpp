@@ -7,8 +7,6 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QTabWidget>
 
 #include "base/CodePage.h"
 #include "base/StrUtils.h"
@@ -17,6 +15,8 @@
 #include "dialogs/StFieldControls.h"
 #include "dialogs/StFieldDescription.h"
 #include "dialogs/frmXmlEditU.h"
+#include "ui/StButton.h"
+#include "ui/StPageControl.h"
 
 namespace {
 
@@ -82,10 +82,8 @@ bool TStXmlEdit::Execute(TEditMode Mode)
     Form->BuildTabs();
     Form->ClearCaptionField();
     DialogCore::PrepareForm(Form.get());
-    Form->btnOk->setText(ToQString(DialogCore::Translate("ok", 4)));
-    Form->btnCancel->setText(ToQString(DialogCore::Translate("cancel", 4)));
-    Form->btnOk->setAccessibleName(Form->btnOk->text());
-    Form->btnCancel->setAccessibleName(Form->btnCancel->text());
+    Form->btnOk->SetCaption(ToQString(DialogCore::Translate("ok", 4)));
+    Form->btnCancel->SetCaption(ToQString(DialogCore::Translate("cancel", 4)));
     Form->btnCancel->setEnabled(AllowCancel);
     if (EditMode == emProgress)
         Form->SetProgressLook(!Form->btnCancel->isHidden());

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "core/QtText.h"
@@ -19,6 +20,8 @@
 #include "core/StMessages.h"
 #include "dialogs/StXmlEdit.h"
 #include "dialogs/frmXmlEditU.h"
+#include "ui/StButton.h"
+#include "ui/StPageControl.h"
 
 class TDialogTest : public testing::Test {
 protected:
@@ -70,6 +73,9 @@ protected:
     void WhenShown(std::function<void(TfrmXmlEdit&)> Steps)
     {
         TfrmXmlEdit::SetShownHook([Steps = std::move(Steps)](TfrmXmlEdit& Form) {
+            // The system's buttons click only in the active window.
+            Form.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
             Steps(Form);
             if (Form.isModal() && Form.isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";

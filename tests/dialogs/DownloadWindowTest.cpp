@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QPushButton>
+#include "ui/StButton.h"
 
 #include "dialogs/StDownloadWindow.h"
 #include "net/StWebUtils.h"

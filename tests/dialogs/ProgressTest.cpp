@@ -1,6 +1,6 @@
 #include <QGroupBox>
-#include <QPushButton>
-#include <QTabWidget>
+#include "ui/StButton.h"
+#include "ui/StPageControl.h"
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +29,15 @@ protected:
     {
         Edit->EndProgress();
         TDialogTest::TearDown();
+    }
+    // Opens the progress window and makes it the active one, as the system's buttons need.
+    TfrmXmlEdit* Open()
+    {
+        Edit->Execute(emProgress);
+        TfrmXmlEdit* Form = CurrentXmlEditForm();
+        Form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
+        return Form;
     }
     QString Caption(const char* Id) { return Edit->Params().FieldById(Id).Box->title(); }
     QString Hint(const char* Id) { return Edit->Params().FieldById(Id).Box->toolTip(); }
@@ -104,8 +113,7 @@ TEST_F(ProgressTest, PercentSuffixesAndTheEstimate)
 
 TEST_F(ProgressTest, PauseHoldsTheHostAndRestartsTheMeasurement)
 {
-    Edit->Execute(emProgress);
-    TfrmXmlEdit* Form = CurrentXmlEditForm();
+    TfrmXmlEdit* Form = Open();
     Edit->SetFieldProgress("p", 0, 1000, 1, "");
     Clock += 1000 * Ms;
     Edit->SetFieldProgress("p", 100, 1000, 1, "");
@@ -140,8 +148,7 @@ TEST_F(ProgressTest, PauseHoldsTheHostAndRestartsTheMeasurement)
 TEST_F(ProgressTest, CancelAsksAndMinimizeFollowsTheCaptionField)
 {
     Edit->AllowCancel = true;
-    Edit->Execute(emProgress);
-    TfrmXmlEdit* Form = CurrentXmlEditForm();
+    TfrmXmlEdit* Form = Open();
     QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
     EXPECT_FALSE(Edit->Canceled);
     AnswerYes();
