@@ -25,8 +25,6 @@ TProgressClock Clock;
 
 constexpr double MsPerDay = 86400000.0;
 
-std::string DoubleAmpersands(const std::string& Text) { return ReplaceAll(Text, "&", "&&"); }
-
 } // namespace
 
 TfrmXmlEdit* CurrentXmlEditForm() { return CurrentForm.data(); }
@@ -59,9 +57,9 @@ void TStXmlEdit::TranslateTitles()
     const std::string Section = parent() != nullptr ? FromQString(parent()->objectName()) : Own;
     for (int I = 0; I < EditParams->Count; ++I) {
         TEditItem& F = EditParams->Items[I];
-        const std::string Text = DialogCore::ReadLanguageValue(Section, Own + "." + F.Id);
+        const std::string Text = DialogCore::TranslateText(Section, Own + "." + F.Id);
         if (!Text.empty())
-            F.Title = DoubleAmpersands(Text);
+            F.Title = Text;
     }
 }
 

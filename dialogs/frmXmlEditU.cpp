@@ -372,7 +372,7 @@ void TfrmXmlEdit::FocusField(int Index)
 
 void TfrmXmlEdit::SizeToContent()
 {
-    const int Pages = pgcMain->isVisible() || !pgcMain->isHidden() ? pgcMain->count() : 1;
+    const int Pages = pgcMain->count();
     int TabAllowance = Scaled(42);
     if (Pages < 2) {
         TabAllowance = Scaled(8);
@@ -387,7 +387,7 @@ void TfrmXmlEdit::SizeToContent()
     if (Params.Count == 0)
         return;
     const QRect Screen = screen()->availableGeometry();
-    const int ButtonsHeight = pnlButtons->isVisible() || !pnlButtons->isHidden() ? pnlButtons->height() : 0;
+    const int ButtonsHeight = pnlButtons->isHidden() ? 0 : pnlButtons->height();
     const int Height = std::min(Screen.height() - 100, ContentHeight + ButtonsHeight + TabAllowance + Scaled(48));
     const int Width = std::min(Screen.width() - 100, ContentWidth + Scaled(Pages < 2 ? 30 : 40));
     resize(Width, Height);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ protected:
         std::filesystem::create_directories(Dir + "Language");
         std::filesystem::copy_file(std::string(FORMSMITH_SOURCE_DIR) + "/resources/Language/default.lng",
             Dir + "Language/default.lng");
+        // Field titles by owner and component name, for the translation tests.
+        std::ofstream(Dir + "Language/default.lng", std::ios::app)
+            << "\r\n[frmTitles]\r\nsysTitles.B=Translated & title\r\n[sysLone]\r\nsysLone.a=Lone title\r\n";
         StDialogHooks::ClearNextAnswers();
         StDialogHooks::ClearShownMessages();
         StDialogHooks::SetAutoCancel(true);

@@ -355,4 +355,28 @@ TEST_F(XmlEditTest, EnableFieldAndUnknownIds)
     Edit.Execute(emNew);
 }
 
+TEST_F(XmlEditTest, TitlesTranslatedByOwnerAndName)
+{
+    QObject Owner;
+    Owner.setObjectName("frmTitles");
+    auto* Edit = new TStXmlEdit(&Owner);
+    Edit->SetName("sysTitles");
+    Edit->Fields.SetText("<string id=\"a\" title=\"Own\"><string id=\"b\" title=\"Own\">");
+    Edit->OnTranslateValues = [](TStXmlEdit&, TEditParams& P) {
+        EXPECT_EQ(P.Items[1].Title, "Translated && title") << "before the host's own titles";
+    };
+    WhenShown([&](TfrmXmlEdit& Form) {
+        EXPECT_EQ(Edit->Params().FieldById("a").Box->title(), QString("Own"));
+        Form.reject();
+    });
+    Edit->Execute(emNew);
+
+    TStXmlEdit Lone;
+    Lone.SetName("sysLone");
+    Lone.Fields.SetText("<string id=\"a\" title=\"Own\">");
+    WhenShown([](TfrmXmlEdit& Form) { Form.reject(); });
+    Lone.Execute(emNew);
+    EXPECT_EQ(Lone.Params().Items[0].Title, "Lone title") << "without an owner the section is the own name";
+}
+
 } // namespace
