@@ -25,10 +25,11 @@ TProgressClock Clock;
 
 constexpr double MsPerDay = 86400000.0;
 
+void SetCurrentXmlEditForm(TfrmXmlEdit* Form) { CurrentForm = Form; }
+
 } // namespace
 
 TfrmXmlEdit* CurrentXmlEditForm() { return CurrentForm.data(); }
-void SetCurrentXmlEditForm(TfrmXmlEdit* Form) { CurrentForm = Form; }
 
 void TStXmlEdit::SetClock(TProgressClock NewClock) { Clock = std::move(NewClock); }
 TDateTime TStXmlEdit::Now() { return Clock ? Clock() : NowDateTime(); }

@@ -1,4 +1,4 @@
-#include "frmXmlEditU.h"
+#include "dialogs/frmXmlEditU.h"
 
 #include <algorithm>
 

@@ -165,4 +165,35 @@ TEST_F(ProgressTest, CancelAsksAndMinimizeFollowsTheCaptionField)
     EXPECT_EQ(Form->windowTitle(), QString("Done (50 %)"));
 }
 
+TEST_F(ProgressTest, RestoredFromTheTaskBarTheOwnerFollows)
+{
+    Owner.showMaximized();
+    TfrmXmlEdit* Form = Open();
+    Edit->SetFieldProgress("p", 1, 2, 1, "");
+    QTest::mouseClick(Form->btnMinimize, Qt::LeftButton);
+    ASSERT_TRUE(Owner.isMinimized());
+    EXPECT_EQ(Form->windowTitle(), QString("Done (50 %)"));
+    Form->showNormal();
+    Form->TimerStep();
+    EXPECT_EQ(Form->windowTitle(), QString("Working"));
+    EXPECT_TRUE(Owner.windowState().testFlag(Qt::WindowMaximized)) << "the owner gets its remembered state";
+}
+
+TEST_F(ProgressTest, SettingsOpenedFromTheWindowLeaveItsUpdatesWorking)
+{
+    Edit->CoreSetup = true;
+    TfrmXmlEdit* Form = Open();
+    EXPECT_FALSE(Form->btnSetup->isHidden());
+    bool SetupShown = false;
+    WhenShown([&](TfrmXmlEdit& Setup) {
+        SetupShown = Setup.windowTitle() == ToQString(Tr("coresetup", 8));
+        Setup.reject();
+    });
+    QTest::mouseClick(Form->btnSetup, Qt::LeftButton);
+    EXPECT_TRUE(SetupShown);
+    EXPECT_EQ(CurrentXmlEditForm(), Form);
+    Edit->SetFieldValue("l", std::string("still updated"));
+    EXPECT_EQ(VarToStr(Edit->Params().FieldById("l").Value), "still updated");
+}
+
 } // namespace

@@ -379,4 +379,32 @@ TEST_F(XmlEditTest, TitlesTranslatedByOwnerAndName)
     EXPECT_EQ(Lone.Params().Items[0].Title, "Lone title") << "without an owner the section is the own name";
 }
 
+TEST_F(XmlEditTest, InitialFocusRules)
+{
+    const struct {
+        const char* Description;
+        int Focused;
+    } Rows[] = {
+        { "<string disabled><string value=\"x\" required><string value=\"y\"><string>", 3 },
+        { "<string><string value=\"b\" focus>", 1 },
+        { "<string value=\"a\"><string required>", 1 },
+        { "<string value=\"a\" required><string value=\"b\">", 1 },
+        { "<string value=\"a\" required><string value=\"b\" required>", 0 },
+        { "<string disabled><string disabled>", 0 },
+        { "<group id=\"g\" title=\"G\"><string value=\"a\"><string group=\"g\">", 1 },
+    };
+    for (const auto& R : Rows) {
+        SCOPED_TRACE(R.Description);
+        TStXmlEdit Edit;
+        Edit.Fields.SetText(R.Description);
+        WhenShown([&](TfrmXmlEdit& Form) {
+            EXPECT_TRUE(Focused(Edit.Params().Items[R.Focused].Control));
+            EXPECT_TRUE(Form.pgcMain->currentWidget()->isAncestorOf(Edit.Params().Items[R.Focused].Control)
+                || Form.pgcMain->isHidden());
+            Form.reject();
+        });
+        Edit.Execute(emNew);
+    }
+}
+
 } // namespace
