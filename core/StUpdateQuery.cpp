@@ -102,7 +102,9 @@ void PlainDownload(const TStInternetBase& Connection, const std::string& Address
 {
     TStHttpRequest request;
     request.AssignSettings(Connection);
-    request.DownloadFile(Address, IncludeTrailingSlash(Folder) + DownloadFileName(Address));
+    const std::string file = IncludeTrailingSlash(Folder) + DownloadFileName(Address);
+    if (!request.DownloadToFile(Address, file))
+        unlink(file.c_str());
 }
 
 bool TStUpdateQuery::InstallDownloads(const TUpdateInformation& Info)

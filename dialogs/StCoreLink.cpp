@@ -14,11 +14,11 @@ std::string Translate(const std::string& Key, int Flags, const std::string& Sect
     return AppCore != nullptr ? AppCore->Translate(Key, Flags, Section) : ApplyTranslateFlags(Key, Flags);
 }
 
-std::string ReadLanguageValue(const std::string& Section, const std::string& Key)
+std::string TranslateText(const std::string& Section, const std::string& Key)
 {
     if (AppCore == nullptr)
         return {};
-    return ::ReadLanguageValue(AppCore->LanguagePath(), Section, Key, true);
+    return ::TranslateText(AppCore->LanguagePath(), Key, Section, true, 0);
 }
 
 void PrepareForm(QWidget* Form)

@@ -15,8 +15,8 @@ namespace DialogCore {
 
 // The dictionary text of Key in Section; Flags as the core's translation takes them.
 std::string Translate(const std::string& Key, int Flags = 0, const std::string& Section = "_dict");
-// The language file's value of Key in Section; empty when there is none.
-std::string ReadLanguageValue(const std::string& Section, const std::string& Key);
+// The language file's text of Key in Section (ampersands doubled); empty when there is none.
+std::string TranslateText(const std::string& Section, const std::string& Key);
 void PrepareForm(QWidget* Form);
 void SetFormIcon(QWidget* Form, const std::string& ImageName);
 // The named image of the picture library; a null icon when there is none.

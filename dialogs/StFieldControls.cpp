@@ -1,12 +1,9 @@
 #include "dialogs/StFieldControls.h"
 
-#include <limits>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFontComboBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +13,10 @@
 #include "base/StrUtils.h"
 #include "dialogs/StCoreLink.h"
 #include "dialogs/StDateTimeField.h"
+#include "ui/StFileEdit.h"
+#include "ui/StFontsCombo.h"
+#include "ui/StNumEdit.h"
+#include "ui/StPwdEdit.h"
 
 namespace {
 
@@ -110,9 +111,9 @@ QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList&
     }
     case fkInteger:
     case fkFloat: {
-        auto* Edit = new QDoubleSpinBox(Frame);
-        Edit->setRange(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-        Edit->setDecimals(Field.Kind == fkFloat ? 4 : 0);
+        auto* Edit = new TStNumEdit(Frame);
+        if (Field.Kind == fkFloat)
+            Edit->SetNumType(TNumType::ntFloat);
         Control = Edit;
         break;
     }
@@ -136,16 +137,27 @@ QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList&
         Control = new QCheckBox(Frame);
         break;
     case fkImage:
-    case fkFile:
-    case fkFolder:
-        Control = new QLineEdit(Frame);
-        break;
-    case fkPassword: {
-        auto* Edit = new QLineEdit(Frame);
-        Edit->setEchoMode(QLineEdit::Password);
+    case fkFile: {
+        auto* Edit = new TStFileEdit(Frame);
+        Edit->DialogOptions.SetOpenTitle(ToQString(Field.Title));
+        if (Field.Kind == fkImage) {
+            Edit->DialogOptions.SetDialogType(TDialogType::dtImage);
+        } else {
+            Edit->DialogOptions.SetFilter(ToQString(Field.Filter));
+            Edit->DialogOptions.SetDefaultExt(ToQString(Field.DefaultExt));
+        }
         Control = Edit;
         break;
     }
+    case fkFolder: {
+        auto* Edit = new TStFolderEdit(Frame);
+        Edit->DialogOptions.SetOpenTitle(ToQString(Field.Title));
+        Control = Edit;
+        break;
+    }
+    case fkPassword:
+        Control = new TStPwdEdit(Frame);
+        break;
     case fkProgress: {
         auto* Bar = new QProgressBar(Frame);
         Bar->setRange(0, 100);
@@ -163,8 +175,9 @@ QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList&
         break;
     }
     case fkFont: {
-        auto* Fonts = new QFontComboBox(Frame);
-        Fonts->setFontFilters(QFontComboBox::AllFonts);
+        auto* Fonts = new TStFontsCombo(Frame);
+        Fonts->SetFontsType(TrueTypeFonts | RasterFonts);
+        Fonts->Preview.Text = ToQString(DialogCore::Translate("allchars"));
         Fonts->setMaxVisibleItems(20);
         Control = Fonts;
         break;
@@ -195,7 +208,7 @@ void PutFieldValue(const TEditItem& Field, const TVariant& Value)
         break;
     case fkInteger:
     case fkFloat:
-        static_cast<QDoubleSpinBox*>(C)->setValue(VarToDouble(Value));
+        static_cast<TStNumEdit*>(C)->SetValue(VarToDouble(Value));
         break;
     case fkDate:
     case fkTime:
@@ -222,7 +235,7 @@ void PutFieldValue(const TEditItem& Field, const TVariant& Value)
         static_cast<QPlainTextEdit*>(C)->setPlainText(Lines(Value));
         break;
     case fkFont:
-        static_cast<QFontComboBox*>(C)->setEditText(ToQString(VarToStr(Value)));
+        static_cast<TStFontsCombo*>(C)->SetFontName(ToQString(VarToStr(Value)));
         break;
     case fkHotKey:
         static_cast<QKeySequenceEdit*>(C)->setKeySequence(QKeySequence(KeysFromShortcut(VarToInt(Value))));
@@ -267,7 +280,7 @@ void ReadFieldValue(TEditItem& Field)
         break;
     case fkInteger:
     case fkFloat:
-        Field.Value = static_cast<QDoubleSpinBox*>(C)->value();
+        Field.Value = static_cast<TStNumEdit*>(C)->Value();
         break;
     case fkDate:
     case fkTime: {
@@ -304,7 +317,7 @@ void ReadFieldValue(TEditItem& Field)
         Field.Value = ReplaceAll(FromQString(static_cast<QPlainTextEdit*>(C)->toPlainText()), "\n", "\r\n");
         break;
     case fkFont:
-        Field.Value = FromQString(static_cast<QFontComboBox*>(C)->currentText());
+        Field.Value = FromQString(static_cast<TStFontsCombo*>(C)->FontName());
         break;
     case fkHotKey: {
         const QKeySequence Keys = static_cast<QKeySequenceEdit*>(C)->keySequence();
@@ -323,16 +336,13 @@ void EnableFieldControl(const TEditItem& Field, bool Enabled)
         return;
     switch (Field.Kind) {
     case fkString:
+    case fkInteger:
+    case fkFloat:
     case fkImage:
     case fkFile:
     case fkFolder:
     case fkPassword:
         static_cast<QLineEdit*>(C)->setReadOnly(!Enabled);
-        SetBackground(C, Enabled);
-        break;
-    case fkInteger:
-    case fkFloat:
-        static_cast<QDoubleSpinBox*>(C)->setReadOnly(!Enabled);
         SetBackground(C, Enabled);
         break;
     case fkMemo:
@@ -358,15 +368,13 @@ void ConnectFieldChange(const TEditItem& Field, std::function<void()> Changed)
     QWidget* C = Field.Control;
     switch (Field.Kind) {
     case fkString:
+    case fkInteger:
+    case fkFloat:
     case fkImage:
     case fkFile:
     case fkFolder:
     case fkPassword:
         QObject::connect(static_cast<QLineEdit*>(C), &QLineEdit::textChanged, C, Changed);
-        break;
-    case fkInteger:
-    case fkFloat:
-        QObject::connect(static_cast<QDoubleSpinBox*>(C), &QDoubleSpinBox::valueChanged, C, Changed);
         break;
     case fkDate:
     case fkTime:
@@ -395,8 +403,6 @@ void FocusFieldControl(const TEditItem& Field)
     C->setFocus(Qt::OtherFocusReason);
     if (auto* Edit = qobject_cast<QLineEdit*>(C))
         Edit->selectAll();
-    else if (auto* Spin = qobject_cast<QDoubleSpinBox*>(C))
-        Spin->selectAll();
     else if (auto* Memo = qobject_cast<QPlainTextEdit*>(C))
         Memo->selectAll();
 }

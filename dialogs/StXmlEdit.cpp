@@ -7,8 +7,6 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QTabWidget>
 
 #include "base/CodePage.h"
 #include "base/StrUtils.h"
@@ -17,6 +15,8 @@
 #include "dialogs/StFieldControls.h"
 #include "dialogs/StFieldDescription.h"
 #include "dialogs/frmXmlEditU.h"
+#include "ui/StButton.h"
+#include "ui/StPageControl.h"
 
 namespace {
 
@@ -25,12 +25,11 @@ TProgressClock Clock;
 
 constexpr double MsPerDay = 86400000.0;
 
-std::string DoubleAmpersands(const std::string& Text) { return ReplaceAll(Text, "&", "&&"); }
+void SetCurrentXmlEditForm(TfrmXmlEdit* Form) { CurrentForm = Form; }
 
 } // namespace
 
 TfrmXmlEdit* CurrentXmlEditForm() { return CurrentForm.data(); }
-void SetCurrentXmlEditForm(TfrmXmlEdit* Form) { CurrentForm = Form; }
 
 void TStXmlEdit::SetClock(TProgressClock NewClock) { Clock = std::move(NewClock); }
 TDateTime TStXmlEdit::Now() { return Clock ? Clock() : NowDateTime(); }
@@ -59,9 +58,9 @@ void TStXmlEdit::TranslateTitles()
     const std::string Section = parent() != nullptr ? FromQString(parent()->objectName()) : Own;
     for (int I = 0; I < EditParams->Count; ++I) {
         TEditItem& F = EditParams->Items[I];
-        const std::string Text = DialogCore::ReadLanguageValue(Section, Own + "." + F.Id);
+        const std::string Text = DialogCore::TranslateText(Section, Own + "." + F.Id);
         if (!Text.empty())
-            F.Title = DoubleAmpersands(Text);
+            F.Title = Text;
     }
 }
 
@@ -82,10 +81,8 @@ bool TStXmlEdit::Execute(TEditMode Mode)
     Form->BuildTabs();
     Form->ClearCaptionField();
     DialogCore::PrepareForm(Form.get());
-    Form->btnOk->setText(ToQString(DialogCore::Translate("ok", 4)));
-    Form->btnCancel->setText(ToQString(DialogCore::Translate("cancel", 4)));
-    Form->btnOk->setAccessibleName(Form->btnOk->text());
-    Form->btnCancel->setAccessibleName(Form->btnCancel->text());
+    Form->btnOk->SetCaption(ToQString(DialogCore::Translate("ok", 4)));
+    Form->btnCancel->SetCaption(ToQString(DialogCore::Translate("cancel", 4)));
     Form->btnCancel->setEnabled(AllowCancel);
     if (EditMode == emProgress)
         Form->SetProgressLook(!Form->btnCancel->isHidden());

@@ -89,4 +89,3 @@ private:
 
 // The builder window that is open, or none.
 TfrmXmlEdit* CurrentXmlEditForm();
-void SetCurrentXmlEditForm(TfrmXmlEdit* Form);

@@ -1,4 +1,4 @@
-#include "frmXmlEditU.h"
+#include "dialogs/frmXmlEditU.h"
 
 #include <algorithm>
 
@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -21,6 +20,8 @@
 #include "dialogs/StCoreSetup.h"
 #include "dialogs/StFieldControls.h"
 #include "dialogs/StXmlEdit.h"
+#include "ui/StButton.h"
+#include "ui/StPageControl.h"
 
 namespace {
 
@@ -29,12 +30,13 @@ constexpr int DesignFontPixels = 11;
 
 std::function<void(TfrmXmlEdit&)> ShownHook;
 
-QPushButton* NewButton(QWidget* Parent, const char* Name, int X, int Y, int W, int H)
+TStButton* NewButton(QWidget* Parent, const char* Name, int X, int Y, int W, int H)
 {
-    auto* B = new QPushButton(Parent);
+    auto* B = new TStButton(Parent);
     B->setObjectName(QString::fromLatin1(Name));
     B->setGeometry(X, Y, W, H);
-    B->setAutoDefault(false);
+    B->SetButtonShape(TButtonShape::bsRect);
+    B->SetGrayedInactive(true);
     return B;
 }
 
@@ -82,7 +84,7 @@ TfrmXmlEdit::TfrmXmlEdit(TStXmlEdit& Edit)
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     auto* ClientLayout = new QVBoxLayout(pnlClient);
     ClientLayout->setContentsMargins(4, 4, 4, 4);
-    pgcMain = new QTabWidget(pnlClient);
+    pgcMain = new TStPageControl(pnlClient);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     ClientLayout->addWidget(pgcMain);
     tabMain = new QWidget;
@@ -95,20 +97,17 @@ TfrmXmlEdit::TfrmXmlEdit(TStXmlEdit& Edit)
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     pnlButtons->setFixedHeight(32);
     btnOk = NewButton(pnlButtons, "btnOk", 4, 4, 80, 23);
-    btnOk->setDefault(true);
+    btnOk->SetDefault(true);
     btnCancel = NewButton(pnlButtons, "btnCancel", 88, 4, 80, 23);
     btnMinimize = NewButton(pnlButtons, "btnMinimize", 88, 4, 23, 23);
-    btnMinimize->setIcon(DialogCore::LoadImage("arrow.down"));
-    btnMinimize->setAccessibleName(QStringLiteral("minimize"));
+    btnMinimize->SetResource("arrow.down");
     btnMinimize->hide();
     btnPause = NewButton(pnlButtons, "btnPause", 115, 4, 23, 23);
-    btnPause->setIcon(DialogCore::LoadImage("pause"));
-    btnPause->setAccessibleName(QStringLiteral("pause"));
+    btnPause->SetResource("pause");
     btnPause->hide();
     btnSetup = NewButton(pnlButtons, "btnSetup", 172, 4, 75, 23);
-    btnSetup->setIcon(DialogCore::LoadImage("component"));
-    btnSetup->setText(ToQString(DialogCore::Translate("core", 4)));
-    btnSetup->setAccessibleName(btnSetup->text());
+    btnSetup->SetResource("component");
+    btnSetup->SetCaption(ToQString(DialogCore::Translate("core", 4)));
     Layout->addWidget(pnlButtons);
 
     actOk = new QAction(this);
@@ -123,13 +122,13 @@ TfrmXmlEdit::TfrmXmlEdit(TStXmlEdit& Edit)
     tmrMain->setObjectName(QStringLiteral("tmrMain"));
     tmrMain->setInterval(100);
 
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &TStButton::clicked, this, &QDialog::accept);
     connect(actOk, &QAction::triggered, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmXmlEdit::CancelClick);
+    connect(btnCancel, &TStButton::clicked, this, &TfrmXmlEdit::CancelClick);
     connect(actCancel, &QAction::triggered, this, &TfrmXmlEdit::reject);
-    connect(btnPause, &QPushButton::clicked, this, &TfrmXmlEdit::PauseClick);
-    connect(btnMinimize, &QPushButton::clicked, this, &TfrmXmlEdit::MinimizeClick);
-    connect(btnSetup, &QPushButton::clicked, this, &TfrmXmlEdit::SetupClick);
+    connect(btnPause, &TStButton::clicked, this, &TfrmXmlEdit::PauseClick);
+    connect(btnMinimize, &TStButton::clicked, this, &TfrmXmlEdit::MinimizeClick);
+    connect(btnSetup, &TStButton::clicked, this, &TfrmXmlEdit::SetupClick);
     connect(tmrMain, &QTimer::timeout, this, &TfrmXmlEdit::TimerStep);
 }
 
@@ -373,7 +372,7 @@ void TfrmXmlEdit::FocusField(int Index)
 
 void TfrmXmlEdit::SizeToContent()
 {
-    const int Pages = pgcMain->isVisible() || !pgcMain->isHidden() ? pgcMain->count() : 1;
+    const int Pages = pgcMain->count();
     int TabAllowance = Scaled(42);
     if (Pages < 2) {
         TabAllowance = Scaled(8);
@@ -388,7 +387,7 @@ void TfrmXmlEdit::SizeToContent()
     if (Params.Count == 0)
         return;
     const QRect Screen = screen()->availableGeometry();
-    const int ButtonsHeight = pnlButtons->isVisible() || !pnlButtons->isHidden() ? pnlButtons->height() : 0;
+    const int ButtonsHeight = pnlButtons->isHidden() ? 0 : pnlButtons->height();
     const int Height = std::min(Screen.height() - 100, ContentHeight + ButtonsHeight + TabAllowance + Scaled(48));
     const int Width = std::min(Screen.width() - 100, ContentWidth + Scaled(Pages < 2 ? 30 : 40));
     resize(Width, Height);
@@ -533,8 +532,7 @@ void TfrmXmlEdit::CancelClick()
 void TfrmXmlEdit::PauseClick()
 {
     IsPaused = !IsPaused;
-    btnPause->setIcon(DialogCore::LoadImage(IsPaused ? "play" : "pause"));
-    btnPause->setAccessibleName(QString::fromLatin1(IsPaused ? "play" : "pause"));
+    btnPause->SetResource(IsPaused ? "play" : "pause");
     for (int I = 0; I < Params.Count; ++I)
         Params.Items[I].Started = false;
 }

@@ -10,10 +10,10 @@
 
 class QAction;
 class QFrame;
-class QPushButton;
 class QScrollArea;
-class QTabWidget;
 class QTimer;
+class TStButton;
+class TStPageControl;
 class TStXmlEdit;
 
 class TfrmXmlEdit : public QDialog {
@@ -49,14 +49,14 @@ public:
     const std::string& CaptionField() const { return CaptionId; }
     void ClearCaptionField() { CaptionId.clear(); }
 
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-    QPushButton* btnMinimize;
-    QPushButton* btnPause;
-    QPushButton* btnSetup;
+    TStButton* btnOk;
+    TStButton* btnCancel;
+    TStButton* btnMinimize;
+    TStButton* btnPause;
+    TStButton* btnSetup;
     QWidget* pnlButtons;
     QFrame* pnlClient;
-    QTabWidget* pgcMain;
+    TStPageControl* pgcMain;
     QWidget* tabMain;
     QScrollArea* pnlScrollMain;
     QAction* actOk;

@@ -18,9 +18,6 @@ namespace {
 // The window is refreshed from the transfer at most this often, never once per piece received.
 constexpr auto PostInterval = std::chrono::milliseconds(100);
 
-// Raised from the progress handler to end a transfer the user cancelled.
-struct TDownloadCanceled { };
-
 std::string FormatTitle(const char* Description, const std::string& Title)
 {
     return ReplaceAll(Description, "%s", Title);
@@ -51,6 +48,8 @@ struct TStDownloader::TShared {
     std::chrono::steady_clock::time_point LastPost {};
     // Window thread only: set when Execute ends, so a late hand-over does nothing.
     bool Closed = false;
+    // Window thread only: the transfer that a confirmed cancel ends.
+    TStHttpRequest* Running = nullptr;
 
     // Window thread: shows the last reported position.
     void Show()
@@ -66,8 +65,11 @@ struct TStDownloader::TShared {
             Units = " kb";
         }
         View->SetFieldProgress("p_downloaded", static_cast<std::int32_t>(B), static_cast<std::int32_t>(T), 2, Units);
-        if (View->Canceled())
+        if (View->Canceled()) {
             Cancel = true;
+            if (Running != nullptr)
+                Running->Abort();
+        }
     }
 };
 
@@ -158,9 +160,7 @@ void TStDownloader::DownloadOne(const TDownloadEntry& Entry, const std::shared_p
                              TTransferDir) {
         Shared->Bytes = Bytes;
         Shared->Total = Total;
-        if (Shared->Cancel)
-            throw TDownloadCanceled {};
-        if (Shared->View == nullptr)
+        if (Shared->Cancel || Shared->View == nullptr)
             return;
         const auto Now = std::chrono::steady_clock::now();
         if (Now - Shared->LastPost < PostInterval || Shared->Pending.exchange(true))
@@ -171,14 +171,11 @@ void TStDownloader::DownloadOne(const TDownloadEntry& Entry, const std::shared_p
             Shared->Show();
         });
     };
-    Request.DownloadFile(Entry.Address, Temporary.string());
+    Shared->Running = &Request;
+    bool Complete = Request.DownloadToFile(Entry.Address, Temporary.string());
     Shared->Show();
-
-    // The transfer wrote the temporary file only when the answer announced its length; it is
-    // whole when it holds every announced byte.
-    const auto Size = fs::file_size(Temporary, Error);
-    const bool Complete = !Error && !Shared->Cancel
-        && static_cast<std::int64_t>(Size) == std::max<std::int64_t>(Shared->Total, 0);
+    Shared->Running = nullptr;
+    Complete = Complete && !Shared->Cancel;
     if (Complete) {
         fs::rename(Temporary, Target, Error);
         if (!Error)

@@ -1,9 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFontComboBox>
+#include "ui/StNumEdit.h"
+#include "ui/StFontsCombo.h"
 #include <QLineEdit>
-#include <QPushButton>
+#include "ui/StButton.h"
 #include <QTest>
 
 #include "core/StCoreHandlers.h"
@@ -76,7 +76,7 @@ TEST_F(CoreSetupTest, ProxyChoiceHostCheckAndSavedValues)
         EXPECT_TRUE(Control<QLineEdit>(Edit, "user")->isReadOnly()) << "proxy fields follow the choice";
         EXPECT_FALSE(Control<QComboBox>(Edit, "host")->isEnabled());
         EXPECT_EQ(Control<QComboBox>(Edit, "host")->itemText(0), QString("alpha")) << "history, sorted";
-        EXPECT_TRUE(Control<QDoubleSpinBox>(Edit, "fontsize")->isReadOnly()) << "no font name, no size";
+        EXPECT_TRUE(Control<TStNumEdit>(Edit, "fontsize")->isReadOnly()) << "no font name, no size";
 
         Type->setCurrentIndex(2);
         EXPECT_FALSE(Control<QLineEdit>(Edit, "user")->isReadOnly());
@@ -87,7 +87,7 @@ TEST_F(CoreSetupTest, ProxyChoiceHostCheckAndSavedValues)
         EXPECT_TRUE(Focused(Edit.Params().FieldById("host").Control));
 
         Control<QComboBox>(Edit, "host")->setEditText("proxy.new");
-        Control<QDoubleSpinBox>(Edit, "port")->setValue(3128);
+        Control<TStNumEdit>(Edit, "port")->SetValue(3128);
         Control<QComboBox>(Edit, "shost")->setEditText("smtp.new");
         QTest::mouseClick(Form.btnOk, Qt::LeftButton);
     });
@@ -127,18 +127,22 @@ TEST_F(CoreSetupTest, TheCoreMenuCommandSavesIntoSystemDat)
 {
     SetCoreSetupHost(nullptr);
     InstallDialogs();
+    std::string Font;
     WhenShown([&](TfrmXmlEdit& Form) {
         TStXmlEdit& Edit = Form.XmlEdit();
         EXPECT_EQ(Form.windowTitle(), ToQString(Tr("coresetup", 8)));
         Control<QComboBox>(Edit, "type")->setCurrentIndex(2);
         Control<QComboBox>(Edit, "host")->setEditText("proxy.example");
-        Control<QDoubleSpinBox>(Edit, "port")->setValue(3128);
+        Control<TStNumEdit>(Edit, "port")->SetValue(3128);
         Control<QLineEdit>(Edit, "pwd")->setText("proxy secret");
         Control<QLineEdit>(Edit, "email")->setText("me@example.org");
         Control<QComboBox>(Edit, "shost")->setEditText("smtp.example");
-        Control<QDoubleSpinBox>(Edit, "sport")->setValue(587);
-        Control<QFontComboBox>(Edit, "fontname")->setEditText("DejaVu Sans");
-        Control<QDoubleSpinBox>(Edit, "fontsize")->setValue(10);
+        Control<TStNumEdit>(Edit, "sport")->SetValue(587);
+        auto* Fonts = Control<TStFontsCombo>(Edit, "fontname");
+        ASSERT_GT(Fonts->count(), 1);
+        Font = FromQString(Fonts->itemText(Fonts->count() - 1));
+        Fonts->SetFontName(ToQString(Font));
+        Control<TStNumEdit>(Edit, "fontsize")->SetValue(10);
         QTest::mouseClick(Form.btnOk, Qt::LeftButton);
     });
     AppCore->ShowSetup();
@@ -155,7 +159,7 @@ TEST_F(CoreSetupTest, TheCoreMenuCommandSavesIntoSystemDat)
     EXPECT_EQ(Stored.find("secret"), std::string::npos) << "passwords are stored scrambled";
     EXPECT_EQ(Ini.ReadString("Smtp", "Email"), "me@example.org");
     EXPECT_EQ(Ini.ReadString("Smtps", "0"), "smtp.example");
-    EXPECT_EQ(Ini.ReadString("Layout", "FontName"), "DejaVu Sans");
+    EXPECT_EQ(Ini.ReadString("Layout", "FontName"), Font);
     EXPECT_EQ(Ini.ReadInteger("Layout", "FontSize", 0), 10);
 }
 

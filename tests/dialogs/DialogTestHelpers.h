@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "core/QtText.h"
@@ -19,6 +21,8 @@
 #include "core/StMessages.h"
 #include "dialogs/StXmlEdit.h"
 #include "dialogs/frmXmlEditU.h"
+#include "ui/StButton.h"
+#include "ui/StPageControl.h"
 
 class TDialogTest : public testing::Test {
 protected:
@@ -34,6 +38,9 @@ protected:
         std::filesystem::create_directories(Dir + "Language");
         std::filesystem::copy_file(std::string(FORMSMITH_SOURCE_DIR) + "/resources/Language/default.lng",
             Dir + "Language/default.lng");
+        // Field titles by owner and component name, for the translation tests.
+        std::ofstream(Dir + "Language/default.lng", std::ios::app)
+            << "\r\n[frmTitles]\r\nsysTitles.B=Translated & title\r\n[sysLone]\r\nsysLone.a=Lone title\r\n";
         StDialogHooks::ClearNextAnswers();
         StDialogHooks::ClearShownMessages();
         StDialogHooks::SetAutoCancel(true);
@@ -70,6 +77,9 @@ protected:
     void WhenShown(std::function<void(TfrmXmlEdit&)> Steps)
     {
         TfrmXmlEdit::SetShownHook([Steps = std::move(Steps)](TfrmXmlEdit& Form) {
+            // The system's buttons click only in the active window.
+            Form.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
             Steps(Form);
             if (Form.isModal() && Form.isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";

@@ -1,10 +1,8 @@
 #include <filesystem>
-#include <iostream>
-#include <regex>
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QPushButton>
+#include "ui/StButton.h"
 
 #include "dialogs/StDownloadWindow.h"
 #include "net/StWebUtils.h"
@@ -15,31 +13,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Notes what the window showed just before it closes.
+// Notes what the window showed; the clock moves on by a second at every file.
 class TWatchedWindow : public TStDownloadWindow {
 public:
-    using TStDownloadWindow::TStDownloadWindow;
+    TWatchedWindow(QWidget* Owner, TDateTime& Clock)
+        : TStDownloadWindow(Owner)
+        , Clock(Clock)
+    {
+    }
+    TDateTime& Clock;
+    std::vector<std::string> FileHints;
+    std::vector<std::string> DownloadedCaptions;
     std::map<std::string, std::string> Captions;
     std::map<std::string, std::string> Hints;
     std::vector<std::string> Values;
     bool CancelAtFirstFile = false;
     int Updates = 0;
-    int Estimates = 0;
 
     void SetFieldProgress(const std::string& Id, std::int32_t Position, std::int32_t Max, int Mode,
         const std::string& Units) override
     {
+        if (Id == "p_file")
+            Clock += 1.0 / 86400.0;
         TStDownloadWindow::SetFieldProgress(Id, Position, Max, Mode, Units);
         if (Id == "p_downloaded") {
-            // From the second update of a file on, a second has passed: an estimate shows unless the
-            // file is complete.
-            const std::string Hint = FromQString(XmlEdit().Params().FieldById(Id).Box->toolTip());
-            if (Position < Max && XmlEdit().Params().FieldById(Id).StartPos != Position) {
-                ++Estimates;
-                EXPECT_TRUE(std::regex_search(Hint, std::regex("\r\n[0-9]+  b / s$"))) << Hint;
-            }
             ++Updates;
+            DownloadedCaptions.push_back(FromQString(XmlEdit().Params().FieldById(Id).Box->title()));
         }
+        if (Id == "p_file")
+            FileHints.push_back(FromQString(XmlEdit().Params().FieldById(Id).Box->toolTip()));
         if (Id == "p_file" && CancelAtFirstFile)
             CurrentXmlEditForm()->btnCancel->click();
     }
@@ -74,8 +76,7 @@ protected:
         WriteFile(Files.File("site/small.txt"), "small");
         Http.SetRoutes({}, Files.File("site"));
         SetPumpMessagesHook([] { QCoreApplication::processEvents(); });
-        // Every look at the clock is a second after the last one.
-        TStXmlEdit::SetClock([this] { return Clock += 1.0 / 86400.0; });
+        TStXmlEdit::SetClock([this] { return Clock; });
         Owner.show();
     }
     void TearDown() override
@@ -91,27 +92,34 @@ protected:
     QWidget Owner;
 };
 
-TEST_F(DownloadWindowTest, TwoFilesInARunningWindow)
+TEST_F(DownloadWindowTest, FilesInARunningWindow)
 {
-    TWatchedWindow Window(&Owner);
+    TWatchedWindow Window(&Owner, Clock);
     TStDownloader D;
     D.DownloadDir = Files.File("out");
     D.DownloadFiles.Add(Http.Url("/small.txt"));
     D.DownloadFiles.Add(Http.Url("/big.bin") + ">big copy.bin|Big file");
+    D.DownloadFiles.Add(Http.Url("/small.txt") + ">again.txt");
     D.Progress = &Window;
     D.Execute();
 
     EXPECT_EQ(ReadFile(Files.File("out/small.txt")), "small");
     EXPECT_EQ(ReadFile(Files.File("out/big copy.bin")), Big);
-    EXPECT_EQ(Window.Captions["p_file"], Tr("file") + " (2 / 2)");
-    EXPECT_EQ(Window.Captions["p_downloaded"], Tr("downloaded") + " (20971520 b / 20971520 b)");
+    EXPECT_EQ(ReadFile(Files.File("out/again.txt")), "small");
+    EXPECT_EQ(Window.Captions["p_file"], Tr("file") + " (3 / 3)");
+    // One file a second: at the second, one more second to go.
+    ASSERT_EQ(Window.FileHints.size(), 3u);
+    EXPECT_EQ(Window.FileHints[0], "");
+    EXPECT_EQ(Window.FileHints[1], DurationText(1000, Tr("days", 1), false) + "\r\n1 " + Tr("units", 1) + " / s");
+    const auto& Shown = Window.DownloadedCaptions;
+    EXPECT_NE(std::find(Shown.begin(), Shown.end(), Tr("downloaded") + " (20971520 b / 20971520 b)"), Shown.end());
+    EXPECT_EQ(Window.Captions["p_downloaded"], Tr("downloaded") + " (5 b / 5 b)");
     EXPECT_EQ(VarToInt(Window.XmlEdit().Params().FieldById("p_downloaded").Value), 100);
     // The window hears of the transfer a few times a second, never once per piece received.
     EXPECT_LT(Window.Updates, 100);
-    if (Window.Estimates == 0)
-        std::cout << "note: the transfer was too quick for an estimate\n";
     const std::vector<std::string> Want = { "l_downloading=" + Http.Url("/small.txt"),
-        "l_saveas=" + Files.File("out") + "/small.txt", "l_downloading=Big file", "l_saveas=Big file" };
+        "l_saveas=" + Files.File("out") + "/small.txt", "l_downloading=Big file", "l_saveas=Big file",
+        "l_downloading=" + Http.Url("/small.txt") + ">again.txt", "l_saveas=" + Files.File("out") + "/again.txt" };
     EXPECT_EQ(Window.Values, Want);
     EXPECT_EQ(CurrentXmlEditForm(), nullptr);
     EXPECT_TRUE(Owner.isEnabled());
@@ -120,7 +128,7 @@ TEST_F(DownloadWindowTest, TwoFilesInARunningWindow)
 TEST_F(DownloadWindowTest, CancelledFromTheWindowLeavesTheFolderAsItWas)
 {
     WriteFile(Files.File("out/small.txt"), "old");
-    TWatchedWindow Window(&Owner);
+    TWatchedWindow Window(&Owner, Clock);
     Window.CancelAtFirstFile = true;
     AnswerYes();
     TStDownloader D;

@@ -1,6 +1,6 @@
 #include <QGroupBox>
-#include <QPushButton>
-#include <QTabWidget>
+#include "ui/StButton.h"
+#include "ui/StPageControl.h"
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +29,15 @@ protected:
     {
         Edit->EndProgress();
         TDialogTest::TearDown();
+    }
+    // Opens the progress window and makes it the active one, as the system's buttons need.
+    TfrmXmlEdit* Open()
+    {
+        Edit->Execute(emProgress);
+        TfrmXmlEdit* Form = CurrentXmlEditForm();
+        Form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
+        return Form;
     }
     QString Caption(const char* Id) { return Edit->Params().FieldById(Id).Box->title(); }
     QString Hint(const char* Id) { return Edit->Params().FieldById(Id).Box->toolTip(); }
@@ -104,8 +113,7 @@ TEST_F(ProgressTest, PercentSuffixesAndTheEstimate)
 
 TEST_F(ProgressTest, PauseHoldsTheHostAndRestartsTheMeasurement)
 {
-    Edit->Execute(emProgress);
-    TfrmXmlEdit* Form = CurrentXmlEditForm();
+    TfrmXmlEdit* Form = Open();
     Edit->SetFieldProgress("p", 0, 1000, 1, "");
     Clock += 1000 * Ms;
     Edit->SetFieldProgress("p", 100, 1000, 1, "");
@@ -140,8 +148,7 @@ TEST_F(ProgressTest, PauseHoldsTheHostAndRestartsTheMeasurement)
 TEST_F(ProgressTest, CancelAsksAndMinimizeFollowsTheCaptionField)
 {
     Edit->AllowCancel = true;
-    Edit->Execute(emProgress);
-    TfrmXmlEdit* Form = CurrentXmlEditForm();
+    TfrmXmlEdit* Form = Open();
     QTest::mouseClick(Form->btnCancel, Qt::LeftButton);
     EXPECT_FALSE(Edit->Canceled);
     AnswerYes();
@@ -156,6 +163,37 @@ TEST_F(ProgressTest, CancelAsksAndMinimizeFollowsTheCaptionField)
     EXPECT_EQ(Form->windowTitle(), QString("Done (25 %)"));
     Edit->SetFieldProgress("p", 2, 4, 1, "");
     EXPECT_EQ(Form->windowTitle(), QString("Done (50 %)"));
+}
+
+TEST_F(ProgressTest, RestoredFromTheTaskBarTheOwnerFollows)
+{
+    Owner.showMaximized();
+    TfrmXmlEdit* Form = Open();
+    Edit->SetFieldProgress("p", 1, 2, 1, "");
+    QTest::mouseClick(Form->btnMinimize, Qt::LeftButton);
+    ASSERT_TRUE(Owner.isMinimized());
+    EXPECT_EQ(Form->windowTitle(), QString("Done (50 %)"));
+    Form->showNormal();
+    Form->TimerStep();
+    EXPECT_EQ(Form->windowTitle(), QString("Working"));
+    EXPECT_TRUE(Owner.windowState().testFlag(Qt::WindowMaximized)) << "the owner gets its remembered state";
+}
+
+TEST_F(ProgressTest, SettingsOpenedFromTheWindowLeaveItsUpdatesWorking)
+{
+    Edit->CoreSetup = true;
+    TfrmXmlEdit* Form = Open();
+    EXPECT_FALSE(Form->btnSetup->isHidden());
+    bool SetupShown = false;
+    WhenShown([&](TfrmXmlEdit& Setup) {
+        SetupShown = Setup.windowTitle() == ToQString(Tr("coresetup", 8));
+        Setup.reject();
+    });
+    QTest::mouseClick(Form->btnSetup, Qt::LeftButton);
+    EXPECT_TRUE(SetupShown);
+    EXPECT_EQ(CurrentXmlEditForm(), Form);
+    Edit->SetFieldValue("l", std::string("still updated"));
+    EXPECT_EQ(VarToStr(Edit->Params().FieldById("l").Value), "still updated");
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include "ui/StNumEdit.h"
 #include <QGroupBox>
+#include <QFontDatabase>
 #include <QLineEdit>
-#include <QPushButton>
+#include "ui/StButton.h"
 #include <QScreen>
 #include <QScrollArea>
-#include <QTabWidget>
+#include "ui/StPageControl.h"
 #include <QTest>
 
 #include "tests/dialogs/DialogTestHelpers.h"
@@ -15,6 +16,14 @@
 namespace {
 
 using XmlEditTest = TDialogTest;
+
+std::string FirstScalableFont()
+{
+    for (const QString& Family : QFontDatabase::families())
+        if (QFontDatabase::isSmoothlyScalable(Family))
+            return FromQString(Family);
+    return {};
+}
 
 TEST_F(XmlEditTest, EveryKindRoundTripsThroughItsControl)
 {
@@ -29,7 +38,7 @@ TEST_F(XmlEditTest, EveryKindRoundTripsThroughItsControl)
         { "i", 42.0 }, { "f", 2.5 }, { "d", 45000.0 }, { "t", 0.25 }, { "c", std::string("typed") },
         { "l", std::string("second") }, { "b", true }, { "img", std::string("/a.png") },
         { "file", std::string("/f.txt") }, { "dir", std::string("/d") }, { "pwd", std::string("secret") },
-        { "p", 30 }, { "lbl", std::string("caption") }, { "font", std::string("Some Font") }, { "key", 16397 },
+        { "p", 30 }, { "lbl", std::string("caption") }, { "font", FirstScalableFont() }, { "key", 16397 },
         { "memo", std::string("line 1\r\nline 2") } };
     Edit.OnGetValues = [&](TStXmlEdit&, TEditParams& P) {
         for (const auto& [Id, V] : Values)
@@ -104,7 +113,7 @@ TEST_F(XmlEditTest, RequiredFieldsMustNotBeEmpty)
         { "<combo title=\"Kind\" subtype=\"list\" required>",
             [](TEditItem& F) { static_cast<QComboBox*>(F.Control)->setCurrentIndex(0); } },
         { "<integer title=\"Count\" required>",
-            [](TEditItem& F) { static_cast<QDoubleSpinBox*>(F.Control)->setValue(-3); } },
+            [](TEditItem& F) { static_cast<TStNumEdit*>(F.Control)->SetValue(-3); } },
     };
     for (const auto& R : Rows) {
         SCOPED_TRACE(R.Description);
@@ -344,6 +353,58 @@ TEST_F(XmlEditTest, EnableFieldAndUnknownIds)
         Form.reject();
     });
     Edit.Execute(emNew);
+}
+
+TEST_F(XmlEditTest, TitlesTranslatedByOwnerAndName)
+{
+    QObject Owner;
+    Owner.setObjectName("frmTitles");
+    auto* Edit = new TStXmlEdit(&Owner);
+    Edit->SetName("sysTitles");
+    Edit->Fields.SetText("<string id=\"a\" title=\"Own\"><string id=\"b\" title=\"Own\">");
+    Edit->OnTranslateValues = [](TStXmlEdit&, TEditParams& P) {
+        EXPECT_EQ(P.Items[1].Title, "Translated && title") << "before the host's own titles";
+    };
+    WhenShown([&](TfrmXmlEdit& Form) {
+        EXPECT_EQ(Edit->Params().FieldById("a").Box->title(), QString("Own"));
+        Form.reject();
+    });
+    Edit->Execute(emNew);
+
+    TStXmlEdit Lone;
+    Lone.SetName("sysLone");
+    Lone.Fields.SetText("<string id=\"a\" title=\"Own\">");
+    WhenShown([](TfrmXmlEdit& Form) { Form.reject(); });
+    Lone.Execute(emNew);
+    EXPECT_EQ(Lone.Params().Items[0].Title, "Lone title") << "without an owner the section is the own name";
+}
+
+TEST_F(XmlEditTest, InitialFocusRules)
+{
+    const struct {
+        const char* Description;
+        int Focused;
+    } Rows[] = {
+        { "<string disabled><string value=\"x\" required><string value=\"y\"><string>", 3 },
+        { "<string><string value=\"b\" focus>", 1 },
+        { "<string value=\"a\"><string required>", 1 },
+        { "<string value=\"a\" required><string value=\"b\">", 1 },
+        { "<string value=\"a\" required><string value=\"b\" required>", 0 },
+        { "<string disabled><string disabled>", 0 },
+        { "<group id=\"g\" title=\"G\"><string value=\"a\"><string group=\"g\">", 1 },
+    };
+    for (const auto& R : Rows) {
+        SCOPED_TRACE(R.Description);
+        TStXmlEdit Edit;
+        Edit.Fields.SetText(R.Description);
+        WhenShown([&](TfrmXmlEdit& Form) {
+            EXPECT_TRUE(Focused(Edit.Params().Items[R.Focused].Control));
+            EXPECT_TRUE(Form.pgcMain->currentWidget()->isAncestorOf(Edit.Params().Items[R.Focused].Control)
+                || Form.pgcMain->isHidden());
+            Form.reject();
+        });
+        Edit.Execute(emNew);
+    }
 }
 
 } // namespace

@@ -31,15 +31,17 @@ protected:
         Query.Connection.ConnectType = ctDirect;
     }
 
-    // Serves the information text and, at /files/update.zip, the archive.
-    void Serve(const std::string& info, const std::string& archive = "")
+    // Serves the information text and, at /files/update.zip, the archive; declared >= 0
+    // announces that many bytes, whatever the archive holds.
+    void Serve(const std::string& info, const std::string& archive = "", int declared = -1)
     {
         WriteFile(Temp.File("served.zip"), archive);
         Http->SetRoutes({ Route("GET", "/update/kestrel.php", info),
             { .Method = "GET",
                 .Path = "/files/update.zip",
                 .Headers = { { "Content-Type", "application/zip" } },
-                .BodyFile = Temp.File("served.zip") },
+                .BodyFile = Temp.File("served.zip"),
+                .DeclaredLength = declared },
             { .Method = "GET",
                 .Path = "/mirror/update.zip",
                 .Headers = { { "Content-Type", "application/zip" } },
@@ -72,6 +74,7 @@ TEST_F(UpdateQueryTest, InformationCases)
         std::string Info;
         const char* Offered;
         TUpdateOutcome Outcome;
+        int Declared = -1;
     } rows[] = {
         { "equal version", "[Main]\r\nVersion=1.02\r\nFile=http://x/u.zip\r\n", "",
             TUpdateOutcome::uoNoNewVersion },
@@ -185,6 +188,7 @@ TEST_F(UpdateQueryTest, ArchivesThatFailAreNeverStaged)
         std::string Served;
         std::string Signature;
         TUpdateOutcome Outcome;
+        int Declared = -1;
     } rows[] = {
         { "tampered archive", tampered, Sign(good, Keys), TUpdateOutcome::uoRejected },
         { "unsigned archive", good, "", TUpdateOutcome::uoRejected },
@@ -199,7 +203,7 @@ TEST_F(UpdateQueryTest, ArchivesThatFailAreNeverStaged)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Case);
-        Serve(Info("1.03", row.Signature), row.Served);
+        Serve(Info("1.03", row.Signature), row.Served, row.Declared);
         // Unset: the plain transfer of the query itself.
         Query.OnDownload = nullptr;
         if (row.Served.empty())
