@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QHeaderView>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -58,7 +59,6 @@ TfrmSystemInfo::TfrmSystemInfo(QWidget* parent)
     btnSend = ToolButton(tlbMain, "btnSend", "send", "send");
     tlbMain->addSeparator();
     btnSetup = ToolButton(tlbMain, "btnSetup", "component", "coresetup");
-    tlbMain->setAccessibleName(QStringLiteral("tlbMain"));
 
     imlInfo = new TStImageList(this);
     TStringList names;
@@ -109,6 +109,20 @@ TfrmSystemInfo::TfrmSystemInfo(QWidget* parent)
     intSmtp = new TStSmtp;
     intSmtp->Port = 25;
     intSmtp->ConnectType = ctAuto;
+
+    // The tool buttons take no focus, so each has a key of its own.
+    const struct {
+        TStSpeedButton* Button;
+        QKeySequence Key;
+    } keys[] = { { btnCollapse, QKeySequence(Qt::CTRL | Qt::Key_Minus) },
+        { btnExpand, QKeySequence(Qt::CTRL | Qt::Key_Plus) }, { btnSend, QKeySequence(Qt::CTRL | Qt::Key_S) },
+        { btnSetup, QKeySequence(Qt::CTRL | Qt::Key_E) } };
+    for (const auto& key : keys) {
+        auto* shortcut = new QShortcut(key.Key, this);
+        connect(shortcut, &QShortcut::activated, key.Button, &QAbstractButton::click);
+        key.Button->SetHint(key.Button->Hint() + QStringLiteral(" (")
+            + key.Key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
 
     btnCollapse->OnClick = [this] { trvInfo->collapseAll(); };
     btnExpand->OnClick = [this] { trvInfo->expandAll(); };
@@ -165,6 +179,8 @@ void ShowSystemInfo(const std::string& ErrorText)
     form->SetDocument(GatherCoreSystemInfo());
     form->ErrorText = ErrorText;
     form->setWindowTitle(ToQString(AppCore->Translate("sysinfo", tfRemoveAmpersands)));
+    form->trvInfo->setAccessibleName(form->windowTitle());
+    form->tlbMain->setAccessibleName(form->windowTitle());
     form->sysSend->Title = AppCore->Translate("send");
     form->exec();
     AppCore->ReleaseForm(form);

@@ -175,7 +175,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     mnuComponents = new QMenu(this);
     mnuComponents->setObjectName(QStringLiteral("mnuComponents"));
     connect(trvComponents, &QWidget::customContextMenuRequested, this, &TfrmAbout::ComponentsMenu);
-    connect(trvComponents, &QTreeWidget::itemDoubleClicked, this, &TfrmAbout::OpenComponent);
+    // Activation is a double click or Enter.
+    connect(trvComponents, &QTreeWidget::itemActivated, this, &TfrmAbout::OpenComponent);
     auto* componentsLayout = new QVBoxLayout(tabComponents);
     componentsLayout->setContentsMargins(0, 0, 0, 0);
     componentsLayout->addWidget(trvComponents);
@@ -194,7 +195,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     lsvOther->setRootIsDecorated(false);
     lsvOther->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvOther->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(lsvOther, &QTreeWidget::itemDoubleClicked, this,
+    connect(lsvOther, &QTreeWidget::itemActivated, this,
         [](QTreeWidgetItem* item) { TStCommandLabel::CommandOpener(item->text(3)); });
     auto* otherLayout = new QVBoxLayout(tabOther);
     otherLayout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -73,7 +74,8 @@ TEST_F(SystemInfoWindowTest, MissingLibraryShowsOneErrorNode)
         EXPECT_EQ(form.trvInfo->topLevelItem(0)->text(0),
             QStringLiteral("error \"File ") + ToQString(Dir())
                 + QStringLiteral("System/probelib.so not found\""));
-        EXPECT_EQ(form.btnSend->toolTip(), QStringLiteral("Send"));
+        EXPECT_TRUE(form.btnSend->toolTip().startsWith(QStringLiteral("Send (")));
+        EXPECT_EQ(form.trvInfo->accessibleName(), QStringLiteral("System information"));
         EXPECT_EQ(form.sysSend->Title, "Send");
     });
 }
@@ -91,7 +93,10 @@ TEST_F(SystemInfoWindowTest, TreeCollapsesAndExpands)
     EXPECT_TRUE(info->child(0)->isExpanded());
     form.show();
     Shot(&form, "sysinfo-window");
-    form.btnCollapse->click();
+    // Offscreen windows are never active, so the key's shortcut is triggered directly.
+    for (QShortcut* shortcut : form.findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_Minus))
+            emit shortcut->activated();
     EXPECT_FALSE(info->isExpanded());
 }
 

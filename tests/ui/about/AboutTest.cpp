@@ -107,7 +107,8 @@ TEST_F(AboutTest, PagesShowTheProgramTheCoreAndItsUnits)
     Shot(form, "about-units");
 
     // A unit without mail or page of its own leads to the maker's address.
-    emit form->trvComponents->itemDoubleClicked(guard, 0);
+    form->trvComponents->setCurrentItem(guard);
+    QTest::keyClick(form->trvComponents, Qt::Key_Return);
     EXPECT_EQ(Opened, QStringList { QStringLiteral("mailto:info@quillworks.example") });
     Core->ReleaseForm(form);
 }
@@ -130,7 +131,7 @@ TEST_F(AboutTest, OtherProgramsListsTheFamilyButNotItself)
     EXPECT_EQ(item->text(1), QStringLiteral("2.5"));
     EXPECT_EQ(item->text(2), QDate::currentDate().toString(QStringLiteral("d.M.yyyy")));
     Shot(form, "about-other");
-    emit form->lsvOther->itemDoubleClicked(item, 0);
+    emit form->lsvOther->itemActivated(item, 0);
     EXPECT_EQ(Opened, QStringList { ToQPath(Dir() + "smsd") });
     EXPECT_EQ(
         ReadFile(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quillworks/registry.dat").find("Removed"),
