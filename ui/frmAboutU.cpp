@@ -339,6 +339,9 @@ void TfrmAbout::OpenComponent(QTreeWidgetItem* item)
 void TfrmAbout::ComponentsMenu(const QPoint& pos)
 {
     mnuComponents->clear();
+    // The menu may come on the press, before the tree selects the node on the release.
+    if (QTreeWidgetItem* under = trvComponents->itemAt(pos))
+        trvComponents->setCurrentItem(under);
     QTreeWidgetItem* item = trvComponents->currentItem();
     if (!item)
         return;

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -105,6 +107,24 @@ TEST_F(AboutTest, PagesShowTheProgramTheCoreAndItsUnits)
     EXPECT_NE(Top(form->trvComponents, QStringLiteral("libcurl ")), nullptr);
     form->trvComponents->expandAll();
     Shot(form, "about-units");
+
+    // The popup offers a unit's page, or else the maker's address, for the node under the mouse.
+    const struct {
+        QTreeWidgetItem* Node;
+        QStringList Items;
+    } menus[]
+        = { { Top(form->trvComponents, QStringLiteral("libcurl ")), { QStringLiteral("https://curl.se/") } },
+              { core, { QStringLiteral("info@quillworks.example") } } };
+    for (const auto& menu : menus) {
+        const QPoint at = form->trvComponents->visualItemRect(menu.Node).center();
+        emit form->trvComponents->customContextMenuRequested(at);
+        QStringList items;
+        for (QAction* action : form->mnuComponents->actions())
+            items << action->text();
+        EXPECT_EQ(items, menu.Items);
+        EXPECT_EQ(form->trvComponents->currentItem(), menu.Node);
+        form->mnuComponents->close();
+    }
 
     // A unit without mail or page of its own leads to the maker's address.
     form->trvComponents->setCurrentItem(guard);
