@@ -170,7 +170,6 @@ public:
 
     // Appends the settings, update, system information and About items to CoreMenu.
     void BuildCoreMenu();
-    TStImageList* CoreMenuImages() const { return FMenuImages; }
 
     // Commands whose windows come from higher layers (see StCoreHandlers.h).
     void ShowSetup();

@@ -62,15 +62,6 @@ TStImageList::TStImageList(QObject* parent, int width, int height)
 {
 }
 
-void TStImageList::SetSize(int width, int height)
-{
-    FWidth = width;
-    FHeight = height;
-    FNormal.clear();
-    FDisabled.clear();
-    FHasDisabled = false;
-}
-
 QPixmap TStImageList::FitImage(const QImage& picture, int width, int height)
 {
     QImage canvas(width, height, QImage::Format_ARGB32);

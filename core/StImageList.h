@@ -25,8 +25,6 @@ public:
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    // Empties both lists; call Rebuild afterwards.
-    void SetSize(int width, int height);
 
     // Recreates the normal (or disabled) pictures from Resources. Rebuilding the normal ones
     // discards the disabled ones, which are loaded again when first asked for. Does nothing

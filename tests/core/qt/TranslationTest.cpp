@@ -10,6 +10,7 @@
 #include "CoreTestSupport.h"
 #include "base/CodePage.h"
 #include "core/QtText.h"
+#include "core/StFormComponents.h"
 #include "core/StTranslateUtils.h"
 #include "core/TfrmSelectLang.h"
 
@@ -69,7 +70,7 @@ TEST_F(TranslationTest, FormComponentsByName)
         "[frmT]\r\nbtnGo.Caption=&Go\r\nbtnGo.Hint=Starts &it\r\nedtName.Text=Na&me\r\n"
         "lsvList.Columns[0]=First\r\nlsvList.Columns[1]=Second\r\ngrbBox.Caption=Group\r\ntabFirst.Caption=&"
         "Page\r\n"
-        "[frmInner]\r\nlblInner.Caption=inner\r\n");
+        "lblInner.Caption=not for frames\r\n[frmInner]\r\nlblInner.Caption=inner\r\n");
     TStAppCore& core = MakeCore({ "lang=test.lng" });
     QWidget form;
     form.setObjectName(QStringLiteral("frmT"));
@@ -87,6 +88,10 @@ TEST_F(TranslationTest, FormComponentsByName)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tabFirst"));
     pages->addTab(page, QStringLiteral("designed"));
+    auto* frame = new QWidget(&form);
+    MarkAsFrame(frame);
+    auto* framed = new QLabel(QStringLiteral("designed"), frame);
+    framed->setObjectName(QStringLiteral("lblInner"));
     auto* inner = new QWidget(&form, Qt::Dialog);
     inner->setObjectName(QStringLiteral("frmInner"));
     auto* innerLabel = new QLabel(QStringLiteral("designed"), inner);
@@ -100,6 +105,7 @@ TEST_F(TranslationTest, FormComponentsByName)
     EXPECT_EQ(group->title(), QStringLiteral("Group"));
     EXPECT_EQ(pages->tabText(0), QStringLiteral("&Page"));
     EXPECT_EQ(innerLabel->text(), QStringLiteral("designed")); // another window owns it
+    EXPECT_EQ(framed->text(), QStringLiteral("designed")); // and a frame its own components
 }
 
 TEST_F(TranslationTest, LangParameterChoosesTheFileWhateverLastLanguageSays)
