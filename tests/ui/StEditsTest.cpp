@@ -8,6 +8,7 @@
 #include "UiCoreTest.h"
 #include "core/StMessages.h"
 #include "ui/StButtonEdit.h"
+#include "ui/StDrawUtils.h"
 #include "ui/StEdit.h"
 #include "ui/StFileDialog.h"
 #include "ui/StFileEdit.h"
@@ -69,6 +70,35 @@ TEST(ButtonEdit, ButtonClickFocusesAndRaisesUnlessReadOnly)
     EXPECT_EQ(clicks, 2);
     edit->setEnabled(false);
     EXPECT_FALSE(edit->Button()->isEnabled());
+}
+
+TEST(ButtonEdit, EmbeddedPictureIsGreyUntilHotAndWhenDisabled)
+{
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 2; x < 10; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 200));
+    QWidget window;
+    auto* edit = new TStButtonEdit(&window);
+    edit->resize(150, 24);
+    edit->ButtonOptions().SetGlyph(picture);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TStSpeedButton* button = edit->Button();
+    const QPoint centre = button->rect().center();
+    auto colour = [&] {
+        const QImage shot = button->grab().toImage();
+        return shot.pixel(centre * shot.devicePixelRatio()) | 0xFF000000u;
+    };
+    const int g = GrayValue(0, 0, 200);
+    EXPECT_EQ(colour(), qRgb(g, g, g));
+    QTest::mouseMove(button, centre);
+    QTRY_VERIFY(button->Hot());
+    EXPECT_EQ(colour(), qRgb(0, 0, 200));
+    edit->setEnabled(false);
+    EXPECT_EQ(colour(), qRgb(g, g, g));
 }
 
 TEST(NumEdit, FilterValueRulesAndSpins)
