@@ -99,6 +99,7 @@ TEST_F(LayoutTest, ResetPutsTheDesignedLayoutBackAndSavesIt)
     ASSERT_EQ(resets.size(), 1);
     EXPECT_EQ(resets[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
     EXPECT_EQ(resets[0]->text(), QStringLiteral("Reset window layout"));
+    EXPECT_EQ(form.contextMenuPolicy(), Qt::CustomContextMenu);
     form.move(50, 60);
     form.resize(640, 480);
     form.Box("chk1")->setChecked(true);
@@ -131,6 +132,7 @@ TEST_F(LayoutTest, CentredWindowKeepsNoPlacementButItsControls)
     TLayoutForm form;
     SetFormPosition(&form, poScreenCenter);
     Core->PrepareForm(&form);
+    EXPECT_FALSE(form.testAttribute(Qt::WA_Moved)); // Qt still centres it when it is shown
     form.Box("chk1")->setChecked(true);
     Core->SaveLayout(&form);
     EXPECT_FALSE(TStIniFile(Dir() + "User/layout.dat").ValueExists("frmLayout (1024 x 768)", "State"));
