@@ -83,6 +83,7 @@ const std::vector<TLanguageKey>& LanguageKeys()
         { "frmDemo", "itmConfirmCancel.Caption" },
         { "frmDemo", "itmSelectList.Caption" },
         { "frmDemo", "itmSelectFolder.Caption" },
+        { "frmDemo", "itmGallery.Caption" },
         { "frmDemo", "itmExit.Caption" },
         { "frmDemo", "grbSaved.Caption" },
         { "frmDemo", "chkRemember.Caption" },

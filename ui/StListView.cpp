@@ -73,13 +73,11 @@ double DateTimeValue(const QString& text)
     return epoch.msecsTo(value) / 86400000.0;
 }
 
-QCollator& Collator()
+// The locale's text order, letter case counting.
+QCollator Collator()
 {
-    static QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
     return collator;
 }
 
@@ -99,9 +97,9 @@ int Compare(const TSortKey& a, const TSortKey& b)
     return a.Text.compare(b.Text);
 }
 
-TSortKey KeyOf(const QString& text)
+TSortKey KeyOf(const QString& text, const QCollator& collator)
 {
-    return {IntegerValue(text), DateTimeValue(text), Collator().sortKey(text)};
+    return {IntegerValue(text), DateTimeValue(text), collator.sortKey(text)};
 }
 
 // The header images in the button colours: black becomes the shadow, white the highlight,
@@ -126,7 +124,8 @@ QIcon Recoloured(const QString& name, const QPalette& palette)
 
 int CompareListTexts(const QString& a, const QString& b)
 {
-    return Compare(KeyOf(a), KeyOf(b));
+    const QCollator collator = Collator();
+    return Compare(KeyOf(a, collator), KeyOf(b, collator));
 }
 
 TStListView::TStListView(QWidget* parent)
@@ -185,8 +184,9 @@ void TStListView::SortBy(int Column)
     };
     std::vector<TRow> keyed;
     keyed.reserve(static_cast<std::size_t>(rows.size()));
+    const QCollator collator = Collator();
     for (QTreeWidgetItem* item : rows)
-        keyed.push_back({KeyOf(item->text(Column)), item});
+        keyed.push_back({KeyOf(item->text(Column), collator), item});
     const bool ascending = FAscending;
     std::stable_sort(keyed.begin(), keyed.end(), [ascending](const TRow& a, const TRow& b) {
         const int result = Compare(a.Key, b.Key);

@@ -330,3 +330,30 @@ TEST_F(ButtonsCoreTest, TranslationByWidthAndPicturesByName)
     narrow->SetGrayedInactive(true);
     EXPECT_FALSE(narrow->GrayedInactive()) << "the core's setting wins";
 }
+
+#include <QCheckBox>
+
+#include "ui/frmControlsGallery.h"
+
+TEST(Gallery, EveryControlIsNamedForAssistiveTechnology)
+{
+    TfrmControlsGallery gallery;
+    gallery.show();
+    int controls = 0;
+    for (QWidget* w : gallery.findChildren<QWidget*>()) {
+        const bool ours = w->inherits("TStCustomButton") || w->inherits("TStEdit") || w->inherits("TStFontsCombo")
+            || w->inherits("TStListView") || w->inherits("TStTreeView") || w->inherits("TStPageControl")
+            || w->inherits("TStEditCoreMain") || w->inherits("TStCommandLabel");
+        if (!ours || !w->isVisibleTo(&gallery))
+            continue;
+        ++controls;
+        SCOPED_TRACE(w->metaObject()->className() + std::string(" ") + w->objectName().toStdString());
+        EXPECT_FALSE(w->objectName().isEmpty());
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty());
+    }
+    EXPECT_GT(controls, 20);
+    gallery.SetGrayedInactive(false);
+    EXPECT_FALSE(gallery.chkGrayed->isChecked());
+}
