@@ -103,7 +103,8 @@ void HandWrittenDialog(benchmark::State& State)
         Framed(C, "Password", new TStPwdEdit, 4, 148, 300);
         Framed(C, "Bypass", new QLineEdit, 4, 196, 300);
         Framed(C, "", new QCheckBox("No cache"), 4, 244, 300);
-        QObject::connect(Type, &QComboBox::currentIndexChanged, Host, [Host](int I) { Host->setEnabled(I > 1); });
+        QObject::connect(
+            Type, &QComboBox::currentIndexChanged, Host, [Host](int I) { Host->setEnabled(I > 1); });
         QWidget* E = Page("Smtp");
         Framed(E, "E-mail", new QLineEdit, 4, 4, 300);
         auto* SmtpHost = new QComboBox;

@@ -6,7 +6,8 @@
 
 const char* const CliUsage = R"(Usage:
   formsmith-cli send --defs DIR --prefix P --number N (--message TEXT | --message-file FILE)
-        [--message-charset utf-8|windows-1250] [--email ADDR] [--own-state S] [--own-prefix P] [--own-number N]
+        [--message-charset utf-8|windows-1250]
+        [--email ADDR] [--own-state S] [--own-prefix P] [--own-number N]
         [--type normal|display] [--strip-diacritics] [--response-file FILE]
         [--as-mail --from ADDR --smtp HOST[:PORT] [--smtp-user USER]]
         [--connect auto|direct|proxy] [--proxy HOST[:PORT]] [--proxy-user USER] [--bypass LIST] [--no-cache]

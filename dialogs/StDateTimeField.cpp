@@ -67,8 +67,8 @@ void TStDateTimeField::SetValue(TDateTime Value)
         Edit->setEnabled(false);
         return;
     }
-    Edit->setDateTime(TimeOnly ? QDateTime(QDate::currentDate(), DateTimeFromDays(Value).time())
-                               : DateTimeFromDays(Value));
+    Edit->setDateTime(
+        TimeOnly ? QDateTime(QDate::currentDate(), DateTimeFromDays(Value).time()) : DateTimeFromDays(Value));
     Check->setChecked(true);
     Edit->setEnabled(true);
 }

@@ -17,8 +17,8 @@ public:
     std::string Translate(const std::string& Key) override;
     void Open(const std::string& Title, const TStringList& Fields, bool AllowCancel) override;
     void SetFieldValue(const std::string& Id, const std::string& Value) override;
-    void SetFieldProgress(
-        const std::string& Id, std::int32_t Position, std::int32_t Max, int Mode, const std::string& Units) override;
+    void SetFieldProgress(const std::string& Id, std::int32_t Position, std::int32_t Max, int Mode,
+        const std::string& Units) override;
     void EndProgress() override;
     bool Canceled() override;
     void Post(std::function<void()> Work) override;

@@ -1,6 +1,5 @@
 #include "dialogs/StFieldControls.h"
 
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +29,9 @@ constexpr struct {
     int Vk;
 } KeyCodes[] = { { Qt::Key_Backspace, 8 }, { Qt::Key_Tab, 9 }, { Qt::Key_Return, 13 }, { Qt::Key_Enter, 13 },
     { Qt::Key_Pause, 19 }, { Qt::Key_Escape, 27 }, { Qt::Key_Space, 32 }, { Qt::Key_PageUp, 33 },
-    { Qt::Key_PageDown, 34 }, { Qt::Key_End, 35 }, { Qt::Key_Home, 36 }, { Qt::Key_Left, 37 }, { Qt::Key_Up, 38 },
-    { Qt::Key_Right, 39 }, { Qt::Key_Down, 40 }, { Qt::Key_Insert, 45 }, { Qt::Key_Delete, 46 } };
+    { Qt::Key_PageDown, 34 }, { Qt::Key_End, 35 }, { Qt::Key_Home, 36 }, { Qt::Key_Left, 37 },
+    { Qt::Key_Up, 38 }, { Qt::Key_Right, 39 }, { Qt::Key_Down, 40 }, { Qt::Key_Insert, 45 },
+    { Qt::Key_Delete, 46 } };
 
 void SetBackground(QWidget* W, bool Enabled)
 {
@@ -98,7 +98,8 @@ int KeysFromShortcut(int Shortcut)
     return Key;
 }
 
-QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList& Items, const std::string& Name)
+QWidget* CreateFieldControl(
+    TEditItem& Field, QWidget* Frame, const TStringList& Items, const std::string& Name)
 {
     QWidget* Control = nullptr;
     switch (Field.Kind) {

@@ -11,7 +11,8 @@
 class QWidget;
 
 // A control for Field inside Frame. Combo items come from Items (sorted last when the field asks).
-QWidget* CreateFieldControl(TEditItem& Field, QWidget* Frame, const TStringList& Items, const std::string& Name);
+QWidget* CreateFieldControl(
+    TEditItem& Field, QWidget* Frame, const TStringList& Items, const std::string& Name);
 // Shows Value in the field's control, by kind.
 void PutFieldValue(const TEditItem& Field, const TVariant& Value);
 // The initial content of a freshly built control; a list combo without a value selects

@@ -131,7 +131,8 @@ bool TStXmlEdit::Execute(TEditMode Mode)
     return Ok;
 }
 
-void TStXmlEdit::UpdateField(const std::string& Id, const TVariant& Value, bool Force, const std::string& Suffix)
+void TStXmlEdit::UpdateField(
+    const std::string& Id, const TVariant& Value, bool Force, const std::string& Suffix)
 {
     if (!Window || CurrentForm.isNull())
         return;
@@ -154,10 +155,13 @@ void TStXmlEdit::UpdateField(const std::string& Id, const TVariant& Value, bool 
     F.Value = Value;
 }
 
-void TStXmlEdit::SetFieldValue(const std::string& Id, const TVariant& Value) { UpdateField(Id, Value, false, {}); }
+void TStXmlEdit::SetFieldValue(const std::string& Id, const TVariant& Value)
+{
+    UpdateField(Id, Value, false, {});
+}
 
-void TStXmlEdit::SetFieldProgress(
-    const std::string& Id, std::int32_t Position, std::int32_t Max, std::uint8_t Mode, const std::string& Units)
+void TStXmlEdit::SetFieldProgress(const std::string& Id, std::int32_t Position, std::int32_t Max,
+    std::uint8_t Mode, const std::string& Units)
 {
     if (!Window || CurrentForm.isNull())
         return;
@@ -169,7 +173,8 @@ void TStXmlEdit::SetFieldProgress(
         F.Started = true;
         F.StartPos = Position;
     }
-    const std::int32_t Percent = Max == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(Position) * 100 / Max);
+    const std::int32_t Percent
+        = Max == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(Position) * 100 / Max);
     std::string Suffix;
     if (Mode == 1)
         Suffix = " (" + std::to_string(Percent) + " %)";
@@ -182,7 +187,8 @@ void TStXmlEdit::SetFieldProgress(
         const auto Remaining = static_cast<std::int64_t>(std::nearbyint((End - Moment) * MsPerDay));
         const std::string UnitText = !Units.empty() ? Units : DialogCore::Translate("units", 1);
         const double Elapsed = (Moment - F.StartTime) * 86400.0;
-        const auto Speed = Elapsed == 0 ? 0 : static_cast<std::int64_t>(std::nearbyint((Position - F.StartPos) / Elapsed));
+        const auto Speed
+            = Elapsed == 0 ? 0 : static_cast<std::int64_t>(std::nearbyint((Position - F.StartPos) / Elapsed));
         if (Remaining != 0 && F.Box != nullptr) {
             const std::string Left = DurationText(Remaining, DialogCore::Translate("days", 1), false);
             F.Box->setToolTip(ToQString(Left + "\r\n" + std::to_string(Speed) + " " + UnitText + " / s"));

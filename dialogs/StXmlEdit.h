@@ -23,8 +23,8 @@ enum TEditMode : std::uint8_t { emNew, emEdit, emView, emProgress, emNone };
 
 using TNotifyEvent = std::function<void(TStXmlEdit& Sender)>;
 using TOnValues = std::function<void(TStXmlEdit& Sender, TEditParams& Params)>;
-using TOnGetCombo
-    = std::function<void(TStXmlEdit& Sender, const std::string& Id, TEditParams& Params, TStringList& Values)>;
+using TOnGetCombo = std::function<void(
+    TStXmlEdit& Sender, const std::string& Id, TEditParams& Params, TStringList& Values)>;
 // Id is lower-cased.
 using TOnChange = std::function<void(TStXmlEdit& Sender, const std::string& Id, TEditParams& Params)>;
 // The moment progress estimates use; replaceable so that tests control time.

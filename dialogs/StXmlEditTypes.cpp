@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, FieldKindCount> KindNames = { "", "string", "integer", "float", "date",
-    "time", "combo", "boolean", "image", "file", "folder", "password", "progress", "label", "memo", "font",
-    "hotkey" };
+constexpr std::array<std::string_view, FieldKindCount> KindNames
+    = { "", "string", "integer", "float", "date", "time", "combo", "boolean", "image", "file", "folder",
+          "password", "progress", "label", "memo", "font", "hotkey" };
 
 } // namespace
 

@@ -381,14 +381,16 @@ void TfrmXmlEdit::SizeToContent()
     for (int Tab = 0; Tab < pgcMain->count(); ++Tab) {
         bool HasFrames = false;
         for (int I = 0; I < Params.Count && !HasFrames; ++I)
-            HasFrames = Params.Items[I].Box != nullptr && pgcMain->widget(Tab)->isAncestorOf(Params.Items[I].Box);
+            HasFrames
+                = Params.Items[I].Box != nullptr && pgcMain->widget(Tab)->isAncestorOf(Params.Items[I].Box);
         pgcMain->setTabVisible(Tab, HasFrames);
     }
     if (Params.Count == 0)
         return;
     const QRect Screen = screen()->availableGeometry();
     const int ButtonsHeight = pnlButtons->isHidden() ? 0 : pnlButtons->height();
-    const int Height = std::min(Screen.height() - 100, ContentHeight + ButtonsHeight + TabAllowance + Scaled(48));
+    const int Height
+        = std::min(Screen.height() - 100, ContentHeight + ButtonsHeight + TabAllowance + Scaled(48));
     const int Width = std::min(Screen.width() - 100, ContentWidth + Scaled(Pages < 2 ? 30 : 40));
     resize(Width, Height);
     setMinimumWidth(Width);

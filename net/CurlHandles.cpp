@@ -85,6 +85,21 @@ CURL* ThreadCurlHandle()
     return Handle.get();
 }
 
+CURLM* ThreadCurlMulti()
+{
+    ProcessCurlShare();
+    struct TMulti {
+        CURLM* Handle = CurlGlobal().Ready ? curl_multi_init() : nullptr;
+        ~TMulti()
+        {
+            if (Handle != nullptr)
+                curl_multi_cleanup(Handle);
+        }
+    };
+    thread_local TMulti Multi;
+    return Multi.Handle;
+}
+
 void ResetCurlHandle(CURL* Handle)
 {
     // libcurl 7.88's curl_easy_reset drops the cookie file list without freeing it; clearing the

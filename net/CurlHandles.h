@@ -26,6 +26,9 @@ CURLSH* ProcessCurlShare();
 // The calling thread's own easy handle, its options back at their defaults; its live connections
 // stay, so transfers in a row on one thread reuse them. Null when none can be made.
 CURL* ThreadCurlHandle();
+// The calling thread's own multi handle: transfers run through it can be woken from another
+// thread (curl_multi_wakeup), and it keeps their connections. Null when none can be made.
+CURLM* ThreadCurlMulti();
 // curl_easy_reset without its leak; live connections, DNS answers and the share stay.
 void ResetCurlHandle(CURL* Handle);
 

@@ -64,7 +64,8 @@ struct TStDownloader::TShared {
             T /= 1024;
             Units = " kb";
         }
-        View->SetFieldProgress("p_downloaded", static_cast<std::int32_t>(B), static_cast<std::int32_t>(T), 2, Units);
+        View->SetFieldProgress(
+            "p_downloaded", static_cast<std::int32_t>(B), static_cast<std::int32_t>(T), 2, Units);
         if (View->Canceled()) {
             Cancel = true;
             if (Running != nullptr)
@@ -156,21 +157,21 @@ void TStDownloader::DownloadOne(const TDownloadEntry& Entry, const std::shared_p
     Shared->Total = 0;
     TStHttpRequest Request;
     Request.AssignSettings(*this);
-    Request.OnProgress = [Shared](TStInternetBase*, std::int64_t Bytes, std::int64_t Total, std::int64_t,
-                             TTransferDir) {
-        Shared->Bytes = Bytes;
-        Shared->Total = Total;
-        if (Shared->Cancel || Shared->View == nullptr)
-            return;
-        const auto Now = std::chrono::steady_clock::now();
-        if (Now - Shared->LastPost < PostInterval || Shared->Pending.exchange(true))
-            return;
-        Shared->LastPost = Now;
-        Shared->View->Post([Shared] {
-            Shared->Pending = false;
-            Shared->Show();
-        });
-    };
+    Request.OnProgress
+        = [Shared](TStInternetBase*, std::int64_t Bytes, std::int64_t Total, std::int64_t, TTransferDir) {
+              Shared->Bytes = Bytes;
+              Shared->Total = Total;
+              if (Shared->Cancel || Shared->View == nullptr)
+                  return;
+              const auto Now = std::chrono::steady_clock::now();
+              if (Now - Shared->LastPost < PostInterval || Shared->Pending.exchange(true))
+                  return;
+              Shared->LastPost = Now;
+              Shared->View->Post([Shared] {
+                  Shared->Pending = false;
+                  Shared->Show();
+              });
+          };
     Shared->Running = &Request;
     bool Complete = Request.DownloadToFile(Entry.Address, Temporary.string());
     Shared->Show();

@@ -31,8 +31,8 @@ public:
     // DownloadFile telling the outcome: true when the file holds every announced byte. The body
     // goes to the file as it arrives.
     bool DownloadToFile(const std::string& URL, const std::string& FileName);
-    // Ends a running call within a second (it then fails, its content empty), or the next call
-    // when none runs. Safe from any thread and from a message handler during the wait.
+    // Ends a running call at once (it then fails, its content empty), or the next call when none
+    // runs. Safe from any thread and from a message handler during the wait.
     void Abort();
     // Why the last call failed, in one line; empty when it succeeded (an empty page is no failure).
     const std::string& LastError() const { return Transfer.LastError(); }

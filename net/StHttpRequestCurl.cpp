@@ -159,11 +159,6 @@ std::size_t WriteBody(char* Data, std::size_t Size, std::size_t Items, void* Use
     return Bytes;
 }
 
-int TransferInfo(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<const TStHttpRequestCurl*>(User)->AbortRequested() ? 1 : 0;
-}
-
 // Bytes a request line cannot carry as they are (spaces, controls, 8-bit text) are sent as %XX.
 std::string RequestPath(const std::string& Path)
 {
@@ -232,6 +227,52 @@ void TStHttpRequestCurl::DownloadFile(const std::string& URL, const std::string&
 {
     std::string Unused;
     Transfer(URL, FileName, true, Unused);
+}
+
+void TStHttpRequestCurl::Abort()
+{
+    Aborted.store(true);
+    const std::lock_guard Guard(RunningLock);
+    if (Running != nullptr)
+        curl_multi_wakeup(Running);
+}
+
+CURLcode TStHttpRequestCurl::Perform(CURL* Handle)
+{
+    CURLM* Multi = ThreadCurlMulti();
+    if (Multi == nullptr || curl_multi_add_handle(Multi, Handle) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    {
+        const std::lock_guard Guard(RunningLock);
+        Running = Multi;
+    }
+    CURLcode Result = CURLE_OK;
+    for (int Active = 1;;) {
+        if (curl_multi_perform(Multi, &Active) != CURLM_OK) {
+            Result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (Active == 0)
+            break;
+        if (AbortRequested()) {
+            Result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(Multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            Result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int Left = 0;
+    while (CURLMsg* Message = curl_multi_info_read(Multi, &Left))
+        if (Message->msg == CURLMSG_DONE && Message->easy_handle == Handle)
+            Result = Message->data.result;
+    {
+        const std::lock_guard Guard(RunningLock);
+        Running = nullptr;
+    }
+    curl_multi_remove_handle(Multi, Handle);
+    return Result;
 }
 
 bool TStHttpRequestCurl::Fail(const std::string& Reason)
@@ -305,9 +346,6 @@ bool TStHttpRequestCurl::Run(
         curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
         curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, StallSeconds);
-        curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, &TransferInfo);
-        curl_easy_setopt(H, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(H, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(H, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(H, CURLOPT_HTTPHEADER, Headers.get());
@@ -351,7 +389,7 @@ bool TStHttpRequestCurl::Run(
             curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, &WriteBody);
             curl_easy_setopt(H, CURLOPT_WRITEDATA, &X);
             curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(Left.count()));
-            Code = curl_easy_perform(H);
+            Code = Perform(H);
             if (Code == CURLE_ABORTED_BY_CALLBACK || AbortRequested()) {
                 Content.clear();
                 return Fail("the transfer was aborted");

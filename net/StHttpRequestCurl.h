@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+
+#include <curl/curl.h>
 
 #include "base/StringList.h"
 #include "net/StInternetBase.h"
@@ -39,8 +42,8 @@ public:
     bool Transfer(
         const std::string& URL, const std::string& FileName, bool RequireLength, std::string& Content);
 
-    // Ends the running transfer within a second, or the next one when none runs; any thread.
-    void Abort() { Aborted.store(true); }
+    // Ends the running transfer at once, or the next one when none runs; any thread.
+    void Abort();
     bool AbortRequested() const { return Aborted.load(); }
     // Why the last transfer failed, in one line; empty when it did not fail.
     const std::string& LastError() const { return FLastError; }
@@ -48,7 +51,12 @@ public:
 private:
     bool Run(const std::string& URL, const std::string& FileName, bool RequireLength, std::string& Content);
     bool Fail(const std::string& Reason);
+    // curl_easy_perform that Abort can interrupt while it waits for the network.
+    CURLcode Perform(CURL* Handle);
 
     std::atomic<bool> Aborted { false };
+    // The multi handle of the running transfer, for Abort to wake it.
+    std::mutex RunningLock;
+    CURLM* Running = nullptr;
     std::string FLastError;
 };

@@ -1,9 +1,9 @@
+#include "ui/StButton.h"
+#include "ui/StFontsCombo.h"
+#include "ui/StNumEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include "ui/StNumEdit.h"
-#include "ui/StFontsCombo.h"
 #include <QLineEdit>
-#include "ui/StButton.h"
 #include <QTest>
 
 #include "core/StCoreHandlers.h"

@@ -100,5 +100,4 @@ protected:
         EXPECT_NE(C, nullptr) << Id;
         return C;
     }
-
 };

@@ -1,8 +1,8 @@
 #include <filesystem>
 
+#include "ui/StButton.h"
 #include <QApplication>
 #include <QGroupBox>
-#include "ui/StButton.h"
 
 #include "dialogs/StDownloadWindow.h"
 #include "net/StWebUtils.h"
@@ -110,16 +110,19 @@ TEST_F(DownloadWindowTest, FilesInARunningWindow)
     // One file a second: at the second, one more second to go.
     ASSERT_EQ(Window.FileHints.size(), 3u);
     EXPECT_EQ(Window.FileHints[0], "");
-    EXPECT_EQ(Window.FileHints[1], DurationText(1000, Tr("days", 1), false) + "\r\n1 " + Tr("units", 1) + " / s");
+    EXPECT_EQ(
+        Window.FileHints[1], DurationText(1000, Tr("days", 1), false) + "\r\n1 " + Tr("units", 1) + " / s");
     const auto& Shown = Window.DownloadedCaptions;
-    EXPECT_NE(std::find(Shown.begin(), Shown.end(), Tr("downloaded") + " (20971520 b / 20971520 b)"), Shown.end());
+    EXPECT_NE(
+        std::find(Shown.begin(), Shown.end(), Tr("downloaded") + " (20971520 b / 20971520 b)"), Shown.end());
     EXPECT_EQ(Window.Captions["p_downloaded"], Tr("downloaded") + " (5 b / 5 b)");
     EXPECT_EQ(VarToInt(Window.XmlEdit().Params().FieldById("p_downloaded").Value), 100);
     // The window hears of the transfer a few times a second, never once per piece received.
     EXPECT_LT(Window.Updates, 100);
     const std::vector<std::string> Want = { "l_downloading=" + Http.Url("/small.txt"),
         "l_saveas=" + Files.File("out") + "/small.txt", "l_downloading=Big file", "l_saveas=Big file",
-        "l_downloading=" + Http.Url("/small.txt") + ">again.txt", "l_saveas=" + Files.File("out") + "/again.txt" };
+        "l_downloading=" + Http.Url("/small.txt") + ">again.txt",
+        "l_saveas=" + Files.File("out") + "/again.txt" };
     EXPECT_EQ(Window.Values, Want);
     EXPECT_EQ(CurrentXmlEditForm(), nullptr);
     EXPECT_TRUE(Owner.isEnabled());

@@ -57,9 +57,10 @@ TEST(FieldDescription, EveryKindNameInAnyCase)
 
 TEST(FieldDescription, AttributesAndFlags)
 {
-    auto P = Parse("<combo id=\"c\" title=\"Pick one\" subtype=\"LIST\" format=\"UP\" index=\"2\" required\n"
-                   "  disabled nowrap sorted focus setcaption width=$64 mask=\"000\" group=\"g\" filter=\"*.Txt\"\n"
-                   "  defaultext=\"Txt\" title=\"second\" value=\"Some Text\">");
+    auto P = Parse(
+        "<combo id=\"c\" title=\"Pick one\" subtype=\"LIST\" format=\"UP\" index=\"2\" required\n"
+        "  disabled nowrap sorted focus setcaption width=$64 mask=\"000\" group=\"g\" filter=\"*.Txt\"\n"
+        "  defaultext=\"Txt\" title=\"second\" value=\"Some Text\">");
     ASSERT_EQ(P->Params.Count, 1);
     const TEditItem& F = P->Params.Items[0];
     EXPECT_EQ(F.Title, "Pick one");
@@ -149,8 +150,9 @@ TEST(FieldDescription, SubtableIsSkippedUntilItsClosingTag)
 
 TEST(FieldDescription, GroupsAndLookups)
 {
-    auto P = Parse("<string id=\"s\" group=\"Later\"><group id=\"later\" title=\"Tab\" image=\"globe\" x=\"1\">"
-                   "<group title=\"no id\"><group id=\"LATER\" title=\"Second\"><string id=\"m\" group=\"none\">");
+    auto P = Parse(
+        "<string id=\"s\" group=\"Later\"><group id=\"later\" title=\"Tab\" image=\"globe\" x=\"1\">"
+        "<group title=\"no id\"><group id=\"LATER\" title=\"Second\"><string id=\"m\" group=\"none\">");
     ASSERT_EQ(P->Groups.Count, 2);
     EXPECT_EQ(P->Groups.Items[0].Title, "Tab");
     EXPECT_EQ(P->Groups.Items[0].Image, "globe");

@@ -1,6 +1,6 @@
-#include <QGroupBox>
 #include "ui/StButton.h"
 #include "ui/StPageControl.h"
+#include <QGroupBox>
 #include <QTest>
 #include <QTimer>
 
@@ -108,7 +108,8 @@ TEST_F(ProgressTest, PercentSuffixesAndTheEstimate)
     Edit->SetFieldProgress("q", 1, 7, 2, "");
     EXPECT_EQ(Caption("q"), QString("Files (1 / 7)"));
     Edit->SetFieldProgress("q", 2, 200, 2, " b");
-    EXPECT_EQ(Caption("q"), QString("Files (2 b / 200 b)")) << "mode 2 refreshes with the percentage unchanged";
+    EXPECT_EQ(Caption("q"), QString("Files (2 b / 200 b)"))
+        << "mode 2 refreshes with the percentage unchanged";
 }
 
 TEST_F(ProgressTest, PauseHoldsTheHostAndRestartsTheMeasurement)
@@ -142,7 +143,8 @@ TEST_F(ProgressTest, PauseHoldsTheHostAndRestartsTheMeasurement)
     EXPECT_EQ(Edit->Params().FieldById("p").StartPos, 600) << "measured afresh from the resume";
     Clock += 1000 * Ms;
     Edit->SetFieldProgress("p", 700, 1000, 1, "");
-    EXPECT_EQ(Hint("p"), ToQString(DurationText(3000, Tr("days", 1), false) + "\r\n100 " + Tr("units", 1) + " / s"));
+    EXPECT_EQ(Hint("p"),
+        ToQString(DurationText(3000, Tr("days", 1), false) + "\r\n100 " + Tr("units", 1) + " / s"));
 }
 
 TEST_F(ProgressTest, CancelAsksAndMinimizeFollowsTheCaptionField)

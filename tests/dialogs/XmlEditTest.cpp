@@ -1,14 +1,14 @@
+#include "ui/StButton.h"
+#include "ui/StNumEdit.h"
+#include "ui/StPageControl.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include "ui/StNumEdit.h"
-#include <QGroupBox>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QLineEdit>
-#include "ui/StButton.h"
 #include <QScreen>
 #include <QScrollArea>
-#include "ui/StPageControl.h"
 #include <QTest>
 
 #include "tests/dialogs/DialogTestHelpers.h"
@@ -29,13 +29,14 @@ TEST_F(XmlEditTest, EveryKindRoundTripsThroughItsControl)
 {
     TStXmlEdit Edit;
     Edit.SetName("sysAll");
-    Edit.Fields.SetText("<string id=\"s\"><integer id=\"i\"><float id=\"f\"><date id=\"d\"><time id=\"t\">"
-                        "<combo id=\"c\"><combo id=\"l\" subtype=\"list\"><boolean id=\"b\"><image id=\"img\">"
-                        "<file id=\"file\"><folder id=\"dir\"><password id=\"pwd\"><progress id=\"p\">"
-                        "<label id=\"lbl\"><font id=\"font\"><hotkey id=\"key\">"
-                        "<group id=\"m\" title=\"Notes\"><memo id=\"memo\" group=\"m\">");
+    Edit.Fields.SetText(
+        "<string id=\"s\"><integer id=\"i\"><float id=\"f\"><date id=\"d\"><time id=\"t\">"
+        "<combo id=\"c\"><combo id=\"l\" subtype=\"list\"><boolean id=\"b\"><image id=\"img\">"
+        "<file id=\"file\"><folder id=\"dir\"><password id=\"pwd\"><progress id=\"p\">"
+        "<label id=\"lbl\"><font id=\"font\"><hotkey id=\"key\">"
+        "<group id=\"m\" title=\"Notes\"><memo id=\"memo\" group=\"m\">");
     const std::vector<std::pair<std::string, TVariant>> Values = { { "s", std::string("text \x9a") },
-        { "i", 42.0 }, { "f", 2.5 }, { "d", 45000.0 }, { "t", 0.25 }, { "c", std::string("typed") },
+        { "i", 42.0 }, { "f", 2.5 }, { "d", 45000.75 }, { "t", 0.25 }, { "c", std::string("typed") },
         { "l", std::string("second") }, { "b", true }, { "img", std::string("/a.png") },
         { "file", std::string("/f.txt") }, { "dir", std::string("/d") }, { "pwd", std::string("secret") },
         { "p", 30 }, { "lbl", std::string("caption") }, { "font", FirstScalableFont() }, { "key", 16397 },
@@ -95,8 +96,8 @@ TEST_F(XmlEditTest, EventOrderAndLowerCasedChangeIds)
         QTest::mouseClick(Form.btnOk, Qt::LeftButton);
     });
     EXPECT_TRUE(Edit.Execute(emNone));
-    const std::vector<std::string> Want = { "before", "translate", "get", "combo Pick", "change mixedcase=",
-        "change pick=", "change mixedcase=a", "change mixedcase=ab", "check", "set" };
+    const std::vector<std::string> Want = { "before", "translate", "get", "combo Pick",
+        "change mixedcase=", "change pick=", "change mixedcase=a", "change mixedcase=ab", "check", "set" };
     EXPECT_EQ(Events, Want);
 }
 
@@ -120,7 +121,8 @@ TEST_F(XmlEditTest, RequiredFieldsMustNotBeEmpty)
         StDialogHooks::ClearShownMessages();
         TStXmlEdit Edit;
         Edit.Fields.SetText(std::string("<string id=\"other\">") + R.Description);
-        Edit.OnGetCombo = [](TStXmlEdit&, const std::string&, TEditParams&, TStringList& Items) { Items.Add("a"); };
+        Edit.OnGetCombo
+            = [](TStXmlEdit&, const std::string&, TEditParams&, TStringList& Items) { Items.Add("a"); };
         WhenShown([&](TfrmXmlEdit& Form) {
             TEditItem& F = Edit.Params().Items[1];
             EXPECT_TRUE(Focused(F.Control)) << "the empty required field takes the focus";
@@ -159,7 +161,8 @@ TEST_F(XmlEditTest, HostRejectionAndRaisedErrorsKeepTheWindowOpen)
         Form.actOk->trigger();
         EXPECT_TRUE(Form.isVisible());
         ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(StDialogHooks::ShownMessages().back().Source, "not this way") << "shown by the core's handler";
+        EXPECT_EQ(StDialogHooks::ShownMessages().back().Source, "not this way")
+            << "shown by the core's handler";
         QTest::mouseClick(Form.btnOk, Qt::LeftButton);
     });
     EXPECT_TRUE(Edit.Execute(emEdit));
@@ -250,11 +253,11 @@ TEST_F(XmlEditTest, MultiEditAppliesOnlyTickedFields)
 TEST_F(XmlEditTest, ListComboStartsAtItsIndex)
 {
     TStXmlEdit Edit;
-    Edit.Fields.SetText("<combo id=\"c\" subtype=\"List\" index=\"2\"><combo id=\"v\" subtype=\"list\" index=\"0\""
-                        " value=\"b\"><combo id=\"s\" sorted>");
-    Edit.OnGetCombo = [](TStXmlEdit&, const std::string&, TEditParams&, TStringList& Items) {
-        Items.SetText("c\na\nb");
-    };
+    Edit.Fields.SetText(
+        "<combo id=\"c\" subtype=\"List\" index=\"2\"><combo id=\"v\" subtype=\"list\" index=\"0\""
+        " value=\"b\"><combo id=\"s\" sorted>");
+    Edit.OnGetCombo
+        = [](TStXmlEdit&, const std::string&, TEditParams&, TStringList& Items) { Items.SetText("c\na\nb"); };
     WhenShown([&](TfrmXmlEdit& Form) {
         EXPECT_EQ(Control<QComboBox>(Edit, "c")->currentText(), QString("b"));
         EXPECT_EQ(Control<QComboBox>(Edit, "v")->currentIndex(), 2);
@@ -274,9 +277,12 @@ TEST_F(XmlEditTest, PagesFollowTheGroups)
         int VisibleTabs;
     } Rows[] = {
         { "no groups", "<string id=\"a\"><string id=\"b\" nowrap><string id=\"c\">", false, 0 },
-        { "only grouped fields", "<group id=\"g\" title=\"G\"><group id=\"h\" title=\"H\"><string group=\"g\">"
-                                 "<string group=\"H\">", true, 2 },
-        { "main and a group", "<string><group id=\"g\" title=\"G\"><string group=\"g\"><string group=\"x\">", true, 2 },
+        { "only grouped fields",
+            "<group id=\"g\" title=\"G\"><group id=\"h\" title=\"H\"><string group=\"g\">"
+            "<string group=\"H\">",
+            true, 2 },
+        { "main and a group", "<string><group id=\"g\" title=\"G\"><string group=\"g\"><string group=\"x\">",
+            true, 2 },
         { "empty group", "<group id=\"e\" title=\"E\"><string>", true, 1 },
     };
     for (const auto& R : Rows) {
@@ -301,7 +307,8 @@ TEST_F(XmlEditTest, PagesFollowTheGroups)
 TEST_F(XmlEditTest, LayoutRowsAndTheScreenCap)
 {
     TStXmlEdit Edit;
-    Edit.Fields.SetText("<string id=\"a\" nowrap width=\"100\"><string id=\"b\" width=\"$64\"><string id=\"c\">");
+    Edit.Fields.SetText(
+        "<string id=\"a\" nowrap width=\"100\"><string id=\"b\" width=\"$64\"><string id=\"c\">");
     WhenShown([&](TfrmXmlEdit& Form) {
         const QRect A = Edit.Params().FieldById("a").Box->geometry();
         const QRect B = Edit.Params().FieldById("b").Box->geometry();
@@ -405,6 +412,22 @@ TEST_F(XmlEditTest, InitialFocusRules)
         });
         Edit.Execute(emNew);
     }
+}
+
+TEST_F(XmlEditTest, MemoFillsItsTabAndNamesAnUntitledOne)
+{
+    TStXmlEdit Edit;
+    Edit.Fields.SetText("<string id=\"s\"><group id=\"n\"><memo id=\"m\" title=\"Notes\" group=\"n\">");
+    WhenShown([&](TfrmXmlEdit& Form) {
+        const TEditItem& Memo = Edit.Params().FieldById("m");
+        EXPECT_TRUE(Memo.Box->isHidden());
+        const int Tab = Form.pgcMain->indexOf(Edit.Groups().Items[0].Sheet);
+        EXPECT_EQ(Form.pgcMain->tabText(Tab), QString("Notes"));
+        Form.pgcMain->setCurrentIndex(Tab);
+        EXPECT_EQ(Memo.Control->width(), Memo.Control->parentWidget()->width());
+        Form.reject();
+    });
+    Edit.Execute(emNew);
 }
 
 } // namespace

@@ -512,9 +512,8 @@ TEST_F(BoundedTransferTest, AbortEndsARunningTransfer)
     Aborter.join();
     EXPECT_EQ(Content, "");
     EXPECT_EQ(Request.LastError(), "the transfer was aborted");
-    // Within about a second of the Abort, well before the server's 20 s (with room for a busy
-    // machine).
-    EXPECT_LT(std::chrono::steady_clock::duration(Returned - AbortedAt.load()), std::chrono::seconds(3));
+    // Within a second of the Abort, long before the server's 20 s.
+    EXPECT_LT(std::chrono::steady_clock::duration(Returned - AbortedAt.load()), std::chrono::seconds(1));
     EXPECT_EQ(Request.DownloadContent(Http->Url("/page")), "<html>page</html>");
 }
 

@@ -23,18 +23,18 @@ TEST(DownloadEntry, AddressNameAndTextPieces)
     } Rows[] = {
         { "http://host/dir/file.zip", "http://host/dir/file.zip", "file.zip", "http://host/dir/file.zip",
             "/tmp/d/file.zip" },
-        { "http://host/get.php?id=1>data.zip|Update 1.02", "http://host/get.php?id=1", "data.zip", "Update 1.02",
-            "Update 1.02" },
+        { "http://host/get.php?id=1>data.zip|Update 1.02", "http://host/get.php?id=1", "data.zip",
+            "Update 1.02", "Update 1.02" },
         { "http://host/get.php?a=b", "http://host/get.php?a=b", "get.php_a=b", "http://host/get.php?a=b",
             "/tmp/d/get.php_a=b" },
         { "http://host/x.bin>", "http://host/x.bin", "x.bin", "http://host/x.bin>", "/tmp/d/x.bin" },
-        { "http://host/a>../../etc/passwd", "http://host/a", ".._.._etc_passwd", "http://host/a>../../etc/passwd",
-            "/tmp/d/.._.._etc_passwd" },
+        { "http://host/a>../../etc/passwd", "http://host/a", ".._.._etc_passwd",
+            "http://host/a>../../etc/passwd", "/tmp/d/.._.._etc_passwd" },
         { "http://host/a>..|Up", "http://host/a", "", "Up", "Up" },
         { "http://host/dir/", "http://host/dir/", "", "http://host/dir/", "" },
         { "http://host/a>b\x01\tc|t|u", "http://host/a", "b__c", "t|u", "t|u" },
-        { "http://host/a>\x9a\xe8rn\xe1.txt", "http://host/a", "scrna.txt", "http://host/a>\x9a\xe8rn\xe1.txt",
-            "/tmp/d/scrna.txt" },
+        { "http://host/a>\x9a\xe8rn\xe1.txt", "http://host/a", "scrna.txt",
+            "http://host/a>\x9a\xe8rn\xe1.txt", "/tmp/d/scrna.txt" },
     };
     for (const auto& R : Rows) {
         SCOPED_TRACE(R.Entry);
@@ -121,8 +121,8 @@ protected:
             Big[I] = static_cast<char>(I * 7 % 251);
         WriteFile(Files.File("site/small.txt"), Small);
         WriteFile(Files.File("site/big.bin"), Big);
-        Http->SetRoutes({ { .Path = "/short.bin", .Body = "only part", .DeclaredLength = 100000 } },
-            Files.File("site"));
+        Http->SetRoutes(
+            { { .Path = "/short.bin", .Body = "only part", .DeclaredLength = 100000 } }, Files.File("site"));
         fs::create_directory(Files.File("out"));
         SetPumpMessagesHook([this] { View.Drain(); });
     }
@@ -158,7 +158,8 @@ TEST_F(DownloaderTest, TwoFilesWithTheWindowFedInFewUpdates)
     EXPECT_FALSE(D.Canceled());
 
     EXPECT_EQ(View.Fields.Text(),
-        "<label title=\"[downloading]\" id=\"l_downloading\">\r\n<label title=\"[saveas]\" id=\"l_saveas\">\r\n"
+        "<label title=\"[downloading]\" id=\"l_downloading\">\r\n<label title=\"[saveas]\" "
+        "id=\"l_saveas\">\r\n"
         "<progress title=\"[downloaded]\" id=\"p_downloaded\">\r\n"
         "<progress title=\"[file]\" id=\"p_file\" setcaption>\r\n");
     const std::vector<std::string> Want = { "open [progress]", "l_downloading=" + Http->Url("/small.txt"),
