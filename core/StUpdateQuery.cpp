@@ -47,9 +47,11 @@ bool TStUpdateQuery::Run(bool CheckOnly, std::string& NewVersion)
 {
     std::string text;
     {
+        // On the request's worker, so that a waiting windowed caller keeps processing messages.
         TStHttpRequest request;
         request.AssignSettings(Connection);
-        if (RemoteFile.empty() || !request.Request().Transfer(RemoteFile, "", false, text)) {
+        text = RemoteFile.empty() ? std::string() : request.DownloadContent(RemoteFile);
+        if (RemoteFile.empty() || (text.empty() && !request.LastError().empty())) {
             Last = TUpdateOutcome::uoUnreachable;
             return false;
         }
