@@ -103,10 +103,7 @@ void TStCustomButton::LoadPictures()
     update();
 }
 
-void TStCustomButton::Loaded()
-{
-    SetGrayedInactive(FGrayedInactive);
-}
+void TStCustomButton::Loaded() { SetGrayedInactive(FGrayedInactive); }
 
 const QImage& TStCustomButton::GrayGlyph()
 {
@@ -178,9 +175,9 @@ void TStCustomButton::paintEvent(QPaintEvent*)
     if (picture) {
         QPoint at;
         if (!caption.isEmpty())
-            at = {down ? 9 : 8, (height() - picture->height()) / 2};
+            at = { down ? 9 : 8, (height() - picture->height()) / 2 };
         else
-            at = {(width() - picture->width()) / 2, (height() - picture->height()) / 2};
+            at = { (width() - picture->width()) / 2, (height() - picture->height()) / 2 };
         if (down)
             at.ry() += 1;
         DrawTransparent(painter, at, *picture);
@@ -257,15 +254,9 @@ void TStCustomButton::mouseReleaseEvent(QMouseEvent* event)
     TrackMouse(rect().contains(event->position().toPoint()));
 }
 
-void TStCustomButton::enterEvent(QEnterEvent*)
-{
-    TrackMouse(true);
-}
+void TStCustomButton::enterEvent(QEnterEvent*) { TrackMouse(true); }
 
-void TStCustomButton::leaveEvent(QEvent*)
-{
-    TrackMouse(false);
-}
+void TStCustomButton::leaveEvent(QEvent*) { TrackMouse(false); }
 
 void TStCustomButton::changeEvent(QEvent* event)
 {
@@ -290,8 +281,8 @@ QSize TStCustomButton::sizeHint() const
     QSize size = DesignedSize;
     if (!text().isEmpty()) {
         const int picture = FGlyph.isNull() ? 0 : FGlyph.width() + 10;
-        const int needed = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')))
-            + picture + 16;
+        const int needed
+            = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&'))) + picture + 16;
         size.setWidth(std::max(size.width(), needed));
     }
     return size;

@@ -76,7 +76,7 @@ double DateTimeValue(const QString& text)
 // The locale's text order, letter case counting.
 QCollator Collator()
 {
-    QCollator collator{QLocale()};
+    QCollator collator { QLocale() };
     collator.setCaseSensitivity(Qt::CaseSensitive);
     return collator;
 }
@@ -85,7 +85,7 @@ QCollator Collator()
 struct TSortKey {
     std::optional<qint64> Integer;
     double Date = 0;
-    QCollatorSortKey Text;
+    std::optional<QCollatorSortKey> Text;
 };
 
 int Compare(const TSortKey& a, const TSortKey& b)
@@ -94,12 +94,12 @@ int Compare(const TSortKey& a, const TSortKey& b)
         return *a.Integer < *b.Integer ? -1 : *a.Integer > *b.Integer ? 1 : 0;
     if (a.Date != 0 || b.Date != 0)
         return a.Date < b.Date ? -1 : a.Date > b.Date ? 1 : 0;
-    return a.Text.compare(b.Text);
+    return a.Text && b.Text ? a.Text->compare(*b.Text) : 0;
 }
 
 TSortKey KeyOf(const QString& text, const QCollator& collator)
 {
-    return {IntegerValue(text), DateTimeValue(text), collator.sortKey(text)};
+    return { IntegerValue(text), DateTimeValue(text), collator.sortKey(text) };
 }
 
 // The header images in the button colours: black becomes the shadow, white the highlight,
@@ -111,7 +111,7 @@ QIcon Recoloured(const QString& name, const QPalette& palette)
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x] & 0xFFFFFF;
-            line[x] = (p == 0 ? palette.color(QPalette::Dark)
+            line[x] = (p == 0       ? palette.color(QPalette::Dark)
                     : p == 0xFFFFFF ? palette.color(QPalette::Light)
                                     : palette.color(QPalette::Button))
                           .rgb();
@@ -138,10 +138,7 @@ TStListView::TStListView(QWidget* parent)
     connect(header(), &QHeaderView::sectionClicked, this, &TStListView::ColumnClick);
 }
 
-QTreeWidgetItem* TStListView::AddItem(const QStringList& Cells)
-{
-    return new QTreeWidgetItem(this, Cells);
-}
+QTreeWidgetItem* TStListView::AddItem(const QStringList& Cells) { return new QTreeWidgetItem(this, Cells); }
 
 void TStListView::SetAscendingOrder(bool Value)
 {
@@ -184,9 +181,22 @@ void TStListView::SortBy(int Column)
     };
     std::vector<TRow> keyed;
     keyed.reserve(static_cast<std::size_t>(rows.size()));
-    const QCollator collator = Collator();
-    for (QTreeWidgetItem* item : rows)
-        keyed.push_back({KeyOf(item->text(Column), collator), item});
+    bool allIntegers = true;
+    for (QTreeWidgetItem* item : rows) {
+        TSortKey key;
+        key.Integer = IntegerValue(item->text(Column));
+        allIntegers = allIntegers && key.Integer;
+        keyed.push_back({ std::move(key), item });
+    }
+    // A column of whole numbers never gets to the date and text comparisons.
+    if (!allIntegers) {
+        const QCollator collator = Collator();
+        for (TRow& row : keyed) {
+            const QString text = row.Item->text(Column);
+            row.Key.Date = DateTimeValue(text);
+            row.Key.Text = collator.sortKey(text);
+        }
+    }
     const bool ascending = FAscending;
     std::stable_sort(keyed.begin(), keyed.end(), [ascending](const TRow& a, const TRow& b) {
         const int result = Compare(a.Key, b.Key);

@@ -14,8 +14,7 @@ std::function<int(TfrmEditCoreFind&)> TfrmEditCoreFind::NextAnswer;
 
 namespace {
 
-template <typename T>
-T* Named(T* widget, const char* name, QWidget* parent)
+template <typename T> T* Named(T* widget, const char* name, QWidget* parent)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setParent(parent);
@@ -79,7 +78,7 @@ TfrmEditCoreFind::TfrmEditCoreFind(QWidget* parent)
     btnAll->SetCaption(QStringLiteral("&All"));
     btnAll->SetCancel(true);
     btnAll->SetModalResult(mrAll);
-    for (TStButton* button : {btnOk, btnCancel, btnAll})
+    for (TStButton* button : { btnOk, btnCancel, btnAll })
         button->setFixedSize(80, 23);
 
     auto* layout = new QVBoxLayout(this);
@@ -100,17 +99,18 @@ TfrmEditCoreFind::TfrmEditCoreFind(QWidget* parent)
     auto setButton = [](QWidget* w, const QString& t) { static_cast<TStButton*>(w)->SetCaption(t); };
     auto setTitle = [](QWidget* w, const QString& t) { static_cast<QGroupBox*>(w)->setTitle(t); };
     auto setCheck = [](QWidget* w, const QString& t) { static_cast<QAbstractButton*>(w)->setText(t); };
+    // The check boxes keep their accelerators too, so that every option is reached from the keyboard.
     TextFrom(btnOk, "ok", tfKeepAmpersands, setButton);
     TextFrom(btnCancel, "cancel", tfKeepAmpersands, setButton);
     TextFrom(btnAll, "all", tfKeepAmpersands, setButton);
     TextFrom(grbText, "text", 0, setTitle);
     TextFrom(grbOptions, "setup", 0, setTitle);
     TextFrom(grbScope, "range", 0, setTitle);
-    TextFrom(chkWhole, "wholewords", 0, setCheck);
-    TextFrom(chkGlobal, "global", 0, setCheck);
-    TextFrom(chkSelected, "selected", 0, setCheck);
-    TextFrom(chkPrompt, "replaceprompt", 0, setCheck);
-    TextFrom(chkCase, "casesensitive", 0, setCheck);
+    TextFrom(chkWhole, "wholewords", tfKeepAmpersands, setCheck);
+    TextFrom(chkGlobal, "global", tfKeepAmpersands, setCheck);
+    TextFrom(chkSelected, "selected", tfKeepAmpersands, setCheck);
+    TextFrom(chkPrompt, "replaceprompt", tfKeepAmpersands, setCheck);
+    TextFrom(chkCase, "casesensitive", tfKeepAmpersands, setCheck);
     TextFrom(grbReplace, "replace", tfRemoveAmpersands, setTitle);
     edtText->setAccessibleName(grbText->title());
     edtReplace->setAccessibleName(grbReplace->title());
@@ -120,7 +120,9 @@ TfrmEditCoreFind::TfrmEditCoreFind(QWidget* parent)
 void TfrmEditCoreFind::SetReplaceMode(bool Replace)
 {
     const QString caption = CoreTranslate(Replace ? "replace" : "find", Replace ? tfRemoveAmpersands : 0);
-    setWindowTitle(!caption.isEmpty() ? caption : Replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    setWindowTitle(!caption.isEmpty() ? caption
+            : Replace                 ? QStringLiteral("Replace")
+                                      : QStringLiteral("Find"));
     grbReplace->setVisible(Replace);
     btnAll->setVisible(Replace);
     adjustSize();
