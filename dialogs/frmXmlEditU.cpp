@@ -333,6 +333,12 @@ void TfrmXmlEdit::UseSinglePage()
     pgcMain->hide();
 }
 
+void TfrmXmlEdit::SetMainLook()
+{
+    pgcMain->setTabText(0, ToQString(DialogCore::Translate("main")));
+    pgcMain->setTabIcon(0, DialogCore::LoadImage("document.source"));
+}
+
 void TfrmXmlEdit::SetProgressLook(bool OkHidden)
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
