@@ -49,17 +49,24 @@ void TStCustomButton::SetDisabled(const QImage& Value)
 
 void TStCustomButton::SetGrayedInactive(bool Value)
 {
+    ApplyGrayedInactive(Value);
+    update();
+}
+
+void TStCustomButton::ApplyGrayedInactive(bool Value)
+{
     FGrayedInactive = CoreGrayedInactive(Value);
     if (!FResource.empty())
         LoadPictures();
-    else
-        SetGlyph(FGlyph);
+    FGray = {};
 }
 
 void TStCustomButton::SetResource(const std::string& Value)
 {
     FResource = Value;
     LoadPictures();
+    FGray = {};
+    update();
 }
 
 void TStCustomButton::SetTranslate(const std::string& Value)
@@ -90,17 +97,15 @@ void TStCustomButton::UpdateAccessibleName()
 
 void TStCustomButton::LoadPictures()
 {
-    if (!FResource.empty() && CoreExists()) {
-        QImage normal = FGlyph;
-        QImage disabled = FDisabled;
-        if (CoreLoadImage(FResource, normal, true)) {
-            CoreLoadImage(FResource, disabled, false);
-            FGlyph = normal;
-            FDisabled = disabled;
-        }
+    if (FResource.empty() || !CoreExists())
+        return;
+    QImage normal = FGlyph;
+    QImage disabled = FDisabled;
+    if (CoreLoadImage(FResource, normal, true)) {
+        CoreLoadImage(FResource, disabled, false);
+        FGlyph = normal;
+        FDisabled = disabled;
     }
-    FGray = {};
-    update();
 }
 
 void TStCustomButton::Loaded() { SetGrayedInactive(FGrayedInactive); }
@@ -119,10 +124,13 @@ void TStCustomButton::TranslateByWidth()
     const bool narrow = width() <= 25;
     if (!(text().isEmpty() || (toolTip().isEmpty() && narrow)))
         return;
+    const QString translated = CoreTranslate(FTranslate, narrow ? tfRemoveAmpersands : tfKeepAmpersands);
+    if (translated.isEmpty())
+        return;
     if (!narrow)
-        SetCaption(CoreTranslate(FTranslate, tfKeepAmpersands));
+        SetCaption(translated);
     else
-        SetHint(CoreTranslate(FTranslate, tfRemoveAmpersands));
+        SetHint(translated);
 }
 
 void TStCustomButton::paintEvent(QPaintEvent*)
@@ -131,7 +139,8 @@ void TStCustomButton::paintEvent(QPaintEvent*)
         return;
     FPainting = true;
     if (!FFirstPaintDone && CoreExists()) {
-        SetGrayedInactive(FGrayedInactive);
+        // No repaint asked for from inside the paint.
+        ApplyGrayedInactive(FGrayedInactive);
         if (CoreStarted()) {
             FFirstPaintDone = true;
             update();

@@ -80,6 +80,7 @@ private:
     void DoClick();
     void TrackMouse(bool inside);
     void LoadPictures();
+    void ApplyGrayedInactive(bool Value);
     void TranslateByWidth();
     void UpdateAccessibleName();
     void Changed();
