@@ -1,0 +1,22 @@
+// The application core's services as the editor's windows use them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QIcon>
+#include <QString>
+
+class TStInternetBase;
+
+// Dictionary text of Key (section "_dict"); Flags as the core's translation takes them.
+QString Dict(const char* Key, int Flags = 0);
+inline constexpr int tfLowerCase = 1;
+
+QIcon LoadImage(const char* Name);
+void ErrorMessage(const QString& Text);
+// Tests see error boxes here instead of in a modal loop.
+inline std::function<void(const QString&)> ErrorMessageHook;
+std::string NewTempFileName();
+void AddTempFile(const std::string& Path);
+void AssignConnection(TStInternetBase& Component);

@@ -1,0 +1,217 @@
+#include "app/frmFieldU.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/CoreBridge.h"
+
+namespace {
+
+struct TMenuEntry {
+    // Empty: a separator.
+    const char* Name;
+    const char* Caption;
+    const char* Inserts;
+};
+
+constexpr TMenuEntry NumberEntries[] = {
+    { "itmPrefix", "Předvolba", "<prefix>" },
+    { "itmNumber", "Číslo", "<number>" },
+    { "", "", "" },
+    { "itmMyPrefixState", "Předvolba státu vlastního čísla", "<myprefix_state>" },
+    { "itmMyPrefix", "Předvolba vlastního čísla", "<myprefix>" },
+    { "itmMyPrefixNoZero", "Předvolba vlastního čísla bez nuly", "<myprefix_nozero>" },
+    { "itmMyNumber", "Vlastní číslo", "<mynumber>" },
+};
+
+constexpr TMenuEntry MessageEntries[] = {
+    { "itmMessage", "Zpráva", "<message>" },
+    { "itmCharCount", "Počet napsaných znaků", "<charcount>" },
+    { "itmCharLeft", "Počet zbývajících znaků", "<charleft>" },
+};
+
+constexpr TMenuEntry OtherEntries[] = {
+    { "itmEmail", "Email pro potvrzení nebo odpověd", "<email>" },
+    { "itmType", "Typ zprávy", "<type>" },
+};
+
+QGroupBox* Group(const char* Name, const QString& Caption, QWidget* Parent)
+{
+    auto* Box = new QGroupBox(Caption, Parent);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setAccessibleName(Caption);
+    return Box;
+}
+
+} // namespace
+
+TfrmField::TfrmField(QWidget* Parent)
+    : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("frmField"));
+    setWindowTitle(QStringLiteral("Pole"));
+    setAccessibleName(windowTitle());
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+
+    auto* grbName = Group("grbField", QStringLiteral("Název"), this);
+    edtField = new QLineEdit(grbName);
+    edtField->setObjectName(QStringLiteral("edtField"));
+    edtField->setAccessibleName(grbName->title());
+    (new QVBoxLayout(grbName))->addWidget(edtField);
+
+    auto* grbIndex = Group("grbIndex", QStringLiteral("Index"), this);
+    edtIndex = new QSpinBox(grbIndex);
+    edtIndex->setObjectName(QStringLiteral("edtIndex"));
+    edtIndex->setAccessibleName(grbIndex->title());
+    edtIndex->setRange(-1, 99999);
+    edtIndex->setSingleStep(1);
+    (new QVBoxLayout(grbIndex))->addWidget(edtIndex);
+
+    auto* grbType = Group("grbType", QStringLiteral("Typ"), this);
+    chkField = new QRadioButton(QStringLiteral("Pole"), grbType);
+    chkField->setObjectName(QStringLiteral("chkField"));
+    chkField->setAccessibleName(chkField->text());
+    chkField->setChecked(true);
+    chkIndex = new QRadioButton(QStringLiteral("Index"), grbType);
+    chkIndex->setObjectName(QStringLiteral("chkIndex"));
+    chkIndex->setAccessibleName(chkIndex->text());
+    auto* TypeLayout = new QHBoxLayout(grbType);
+    TypeLayout->addWidget(chkField);
+    TypeLayout->addWidget(chkIndex);
+
+    auto* grbFormat = Group("grbFormat", QStringLiteral("Nahradit"), this);
+    auto* tlbFormat = new QToolBar(grbFormat);
+    tlbFormat->setObjectName(QStringLiteral("tlbFormat"));
+    tlbFormat->setAccessibleName(grbFormat->title());
+    tlbFormat->setIconSize(QSize(16, 16));
+    btnAdd = new QToolButton(tlbFormat);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd->setToolTip(QStringLiteral("Přidat identifikátor"));
+    btnAdd->setAccessibleName(btnAdd->toolTip());
+    btnAdd->setIcon(LoadImage("document.add"));
+    btnAdd->setPopupMode(QToolButton::InstantPopup);
+    tlbFormat->addWidget(btnAdd);
+    edtFormat = new QLineEdit(grbFormat);
+    edtFormat->setObjectName(QStringLiteral("edtFormat"));
+    edtFormat->setAccessibleName(grbFormat->title());
+    auto* FormatLayout = new QVBoxLayout(grbFormat);
+    FormatLayout->addWidget(tlbFormat);
+    FormatLayout->addWidget(edtFormat);
+
+    BuildFormatMenu();
+    btnAdd->setMenu(mnuFormat);
+
+    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setAccessibleName(QStringLiteral("Ok"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Zrušit"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAccessibleName(QStringLiteral("Zrušit"));
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* Top = new QHBoxLayout;
+    Top->addWidget(grbName, 2);
+    Top->addWidget(grbIndex, 1);
+    Top->addWidget(grbType, 1);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(btnOk);
+    Buttons->addWidget(btnCancel);
+    auto* Main = new QVBoxLayout(this);
+    Main->addLayout(Top);
+    Main->addWidget(grbFormat);
+    Main->addLayout(Buttons);
+
+    resize(453, 168);
+    setFixedSize(size().expandedTo(sizeHint()));
+}
+
+void TfrmField::BuildFormatMenu()
+{
+    mnuFormat = new QMenu(this);
+    mnuFormat->setObjectName(QStringLiteral("mnuFormat"));
+    const QIcon Entry = LoadImage("document.add");
+    const QIcon Folder = LoadImage("folder.close");
+
+    auto AddEntry = [&](QMenu* Menu, const QString& Name, const QString& Caption, const QString& Inserts) {
+        QAction* Item = Menu->addAction(Entry, Caption);
+        Item->setObjectName(Name);
+        Item->setToolTip(Inserts);
+        Item->setStatusTip(Inserts);
+        connect(Item, &QAction::triggered, this, [this, Inserts] { itmPrefixClick(Inserts); });
+    };
+    auto AddEntries = [&](QMenu* Menu, auto& Entries) {
+        for (const TMenuEntry& E : Entries) {
+            if (*E.Name == '\0')
+                Menu->addSeparator();
+            else
+                AddEntry(Menu, QString::fromLatin1(E.Name), QString::fromUtf8(E.Caption),
+                    QString::fromLatin1(E.Inserts));
+        }
+    };
+    auto AddSubmenu = [&](QMenu* Menu, const char* Name, const char* Caption) {
+        QMenu* Sub = Menu->addMenu(Folder, QString::fromUtf8(Caption));
+        Sub->setObjectName(QString::fromLatin1(Name));
+        Sub->menuAction()->setObjectName(QString::fromLatin1(Name));
+        return Sub;
+    };
+
+    AddEntries(AddSubmenu(mnuFormat, "itmNumbers", "Čísla"), NumberEntries);
+    QMenu* Messages = AddSubmenu(mnuFormat, "itmMessages", "Zprávy");
+    AddEntries(Messages, MessageEntries);
+    QMenu* Split = AddSubmenu(Messages, "itmSplit", "Rozdělené");
+    for (int i = 0; i < 10; ++i)
+        AddEntry(Split, QStringLiteral("itmMessages%1").arg(i), QStringLiteral("Zpráva %1").arg(i + 1),
+            QStringLiteral("<messages[%1]>").arg(i));
+    Split->addSeparator();
+    AddEntry(Split, QStringLiteral("itmMessagesCount"), QStringLiteral("Počet zpráv"),
+        QStringLiteral("<messagescount>"));
+    AddEntries(AddSubmenu(mnuFormat, "itmOther", "Ostatní"), OtherEntries);
+}
+
+void TfrmField::itmPrefixClick(const QString& Text) { edtFormat->insert(Text); }
+
+bool TfrmField::Execute()
+{
+    if (!ExecuteHook)
+        return exec() == QDialog::Accepted;
+    setResult(QDialog::Rejected);
+    show();
+    ExecuteHook(*this);
+    if (isVisible()) {
+        hide();
+        return false;
+    }
+    return result() == QDialog::Accepted;
+}
+
+void TfrmField::done(int Result)
+{
+    if (Result == QDialog::Accepted) {
+        if (chkField->isChecked() && edtField->text().isEmpty()) {
+            ErrorMessage(Dict("FieldError"));
+            return;
+        }
+        if (chkIndex->isChecked() && edtIndex->value() < 0) {
+            ErrorMessage(Dict("IndexError"));
+            return;
+        }
+    }
+    QDialog::done(Result);
+}
+
+void TfrmField::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    edtField->setFocus();
+}

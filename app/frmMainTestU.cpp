@@ -1,0 +1,203 @@
+// The test sending tab of the main window.
+#include "app/frmMainU.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "app/AppText.h"
+#include "app/CoreBridge.h"
+#include "base/FileUtils.h"
+#include "base/StringList.h"
+#include "engine/StSmsSender.h"
+#include "net/StHttpRequest.h"
+
+namespace {
+
+QGroupBox* Group(QWidget* Parent, const char* Name, const char* Caption)
+{
+    auto* Box = new QGroupBox(QString::fromUtf8(Caption), Parent);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setAccessibleName(Box->title());
+    new QVBoxLayout(Box);
+    return Box;
+}
+
+QWidget* Page(QTabWidget* Pages, const char* Name, const char* Caption)
+{
+    auto* Tab = new QWidget;
+    Tab->setObjectName(QString::fromLatin1(Name));
+    Tab->setAccessibleName(QString::fromUtf8(Caption));
+    new QVBoxLayout(Tab);
+    Tab->layout()->setContentsMargins(0, 0, 0, 0);
+    Pages->addTab(Tab, QString::fromUtf8(Caption));
+    return Tab;
+}
+
+QPlainTextEdit* SourceView(QWidget* Tab, const char* Name)
+{
+    auto* View = new QPlainTextEdit(Tab);
+    View->setObjectName(QString::fromLatin1(Name));
+    View->setAccessibleName(Tab->accessibleName());
+    View->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Tab->layout()->addWidget(View);
+    return View;
+}
+
+} // namespace
+
+QWidget* TfrmMain::BuildTestTab()
+{
+    auto* Tab = new QWidget;
+    auto* Layout = new QVBoxLayout(Tab);
+
+    auto* tlbTest = new QToolBar(Tab);
+    tlbTest->setObjectName(QStringLiteral("tlbTest"));
+    tlbTest->setAccessibleName(QStringLiteral("tlbTest"));
+    tlbTest->setIconSize(QSize(16, 16));
+    btnSend = new QToolButton(tlbTest);
+    btnSend->setObjectName(QStringLiteral("btnSend"));
+    btnSend->setToolTip(QStringLiteral("Odeslat"));
+    btnSend->setAccessibleName(btnSend->toolTip());
+    btnSend->setIcon(LoadImage("send"));
+    btnSend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    tlbTest->addWidget(btnSend);
+    connect(btnSend, &QToolButton::clicked, this, &TfrmMain::btnSendClick);
+
+    auto* Inputs = new QHBoxLayout;
+    QGroupBox* grbPrefix = Group(Tab, "grbPrefix", "Předvolba");
+    cmbPrefix = new QComboBox(grbPrefix);
+    cmbPrefix->setObjectName(QStringLiteral("cmbPrefix"));
+    cmbPrefix->setAccessibleName(grbPrefix->title());
+    cmbPrefix->setMaxVisibleItems(20);
+    cmbPrefix->setEditable(false);
+    grbPrefix->layout()->addWidget(cmbPrefix);
+    QGroupBox* grbNumber = Group(Tab, "grbNumber", "Číslo");
+    edtNumber = new QLineEdit(grbNumber);
+    edtNumber->setObjectName(QStringLiteral("edtNumber"));
+    edtNumber->setAccessibleName(grbNumber->title());
+    edtNumber->setProperty("tag", 1);
+    grbNumber->layout()->addWidget(edtNumber);
+    QGroupBox* grbMessage = Group(Tab, "grbMessage", "Zpráva");
+    edtMessage = new QLineEdit(grbMessage);
+    edtMessage->setObjectName(QStringLiteral("edtMessage"));
+    edtMessage->setAccessibleName(grbMessage->title());
+    edtMessage->setProperty("tag", 1);
+    grbMessage->layout()->addWidget(edtMessage);
+    Inputs->addWidget(tlbTest);
+    Inputs->addWidget(grbPrefix, 1);
+    Inputs->addWidget(grbNumber, 1);
+    Inputs->addWidget(grbMessage, 3);
+
+    pgcTest = new QTabWidget(Tab);
+    pgcTest->setObjectName(QStringLiteral("pgcTest"));
+    pgcTest->setAccessibleName(QStringLiteral("pgcTest"));
+    pgcTest->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 110px; }"));
+    tabForm = Page(pgcTest, "tabForm", "Formulář");
+    tabFormSource = Page(pgcTest, "tabFormSource", "Zdroj");
+    tabResponse = Page(pgcTest, "tabResponse", "Výsledek");
+    tabResponseSource = Page(pgcTest, "tabResponseSource", "Zdroj výsledku");
+    memForm = SourceView(tabFormSource, "memForm");
+    memSource = SourceView(tabResponseSource, "memSource");
+
+    stbTest = new QStatusBar(Tab);
+    stbTest->setObjectName(QStringLiteral("stbTest"));
+    stbTest->setAccessibleName(QStringLiteral("stbTest"));
+    stbTest->setSizeGripEnabled(false);
+
+    Layout->addLayout(Inputs);
+    Layout->addWidget(pgcTest, 1);
+    Layout->addWidget(stbTest);
+    return Tab;
+}
+
+// The browser views cost a browser engine, so the editor starts without them.
+void TfrmMain::CreateBrowsers()
+{
+    if (intForm)
+        return;
+    intForm = new QWebEngineView(tabForm);
+    intForm->setObjectName(QStringLiteral("intForm"));
+    intForm->setAccessibleName(tabForm->accessibleName());
+    tabForm->layout()->addWidget(intForm);
+    itnBrowser = new QWebEngineView(tabResponse);
+    itnBrowser->setObjectName(QStringLiteral("itnBrowser"));
+    itnBrowser->setAccessibleName(tabResponse->accessibleName());
+    tabResponse->layout()->addWidget(itnBrowser);
+}
+
+std::string TfrmMain::TestDefinitionPath() const { return IncludeTrailingSlash(intSms->DefsDir) + "test.def"; }
+
+void TfrmMain::tabTestShow()
+{
+    CreateBrowsers();
+    // A send in progress reads the definitions folder; the next visit brings the edits.
+    if (Busy())
+        return;
+    try {
+        SaveDefinition(TestDefinitionPath());
+    } catch (const EStSaveFailed&) {
+        // The user has been told; the prefixes below still come from the folder.
+    }
+    intSms->Refresh();
+    const QString Previous = cmbPrefix->currentText();
+    cmbPrefix->clear();
+    for (const std::string& Prefix : intSms->Prefixes())
+        cmbPrefix->addItem(FromAnsi(Prefix));
+    cmbPrefix->setCurrentIndex(cmbPrefix->findText(Previous));
+}
+
+void TfrmMain::btnSendClick()
+{
+    if (Busy())
+        return;
+    const TBusyScope Scope(*this);
+    stbTest->clearMessage();
+
+    CreateBrowsers();
+    AssignConnection(*intRequest);
+    intRequest->PostParams.SetText(ToAnsi(edtPost->text()));
+    intRequest->Method = edtPost->text().isEmpty() ? mtGet : mtPost;
+    const QString Url = edtUrl->text();
+    memForm->setPlainText(FromAnsi(intRequest->DownloadContent(ToAnsi(Url))));
+    intForm->load(QUrl::fromUserInput(Url));
+
+    AssignConnection(*intSms);
+    intSms->Prefix = ToAnsi(cmbPrefix->currentText());
+    intSms->Number = ToAnsi(edtNumber->text());
+    intSms->Message.SetText(ToAnsi(edtMessage->text()));
+    intSms->ResponseFile = NewTempFileName();
+    switch (intSms->Send()) {
+    case TStSmsSender::srSent:
+        stbTest->showMessage(QStringLiteral("Ok"));
+        break;
+    case TStSmsSender::srWait:
+        stbTest->showMessage(QStringLiteral("Timeout %1 s").arg(intSms->SmsTimeOut));
+        break;
+    default:
+        stbTest->showMessage(Dict("error"));
+    }
+
+    QFile Answer(QString::fromStdString(intSms->ResponseFile));
+    if (Answer.open(QIODevice::ReadOnly)) {
+        const QByteArray Bytes = Answer.readAll();
+        memSource->setPlainText(FromAnsi(Bytes.toStdString()));
+        // The browser engine judges a local file by its name; the answer file has none that
+        // says HTML, so the view gets a copy that has.
+        const QString Page = Answer.fileName() + QStringLiteral(".html");
+        QFile::remove(Page);
+        if (Answer.copy(Page)) {
+            AddTempFile(Page.toStdString());
+            itnBrowser->load(QUrl::fromLocalFile(Page));
+        }
+    }
+}
