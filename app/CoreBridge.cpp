@@ -10,6 +10,7 @@
 
 #include "app/AppText.h"
 #include "net/StInternetBase.h"
+#include "net/StWebUtils.h"
 
 QString Dict(const char* Key, int Flags)
 {
@@ -63,3 +64,9 @@ std::string NewTempFileName()
 void AddTempFile(const std::string& Path) { TempFiles().push_back(Path); }
 
 void AssignConnection(TStInternetBase&) { }
+
+void InstallMessagePump()
+{
+    if (!PumpMessagesInstalledHere())
+        SetPumpMessagesHook([] { QCoreApplication::processEvents(); });
+}

@@ -20,3 +20,5 @@ inline std::function<void(const QString&)> ErrorMessageHook;
 std::string NewTempFileName();
 void AddTempFile(const std::string& Path);
 void AssignConnection(TStInternetBase& Component);
+// Transfers wait on this thread while its window messages go on being handled.
+void InstallMessagePump();

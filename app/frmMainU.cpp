@@ -260,6 +260,7 @@ QWidget* TfrmMain::BuildResultTab()
 
 void TfrmMain::FormCreate()
 {
+    InstallMessagePump();
     const QString Defs = QCoreApplication::applicationDirPath() + QStringLiteral("/TempDefs");
     QDir().mkpath(Defs);
     intSms->DefsDir = ToAnsi(Defs);

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include "app/PrefixDialog.h"
+#include "base/StIniFiles.h"
+#include "tests/app/EditorWindow.h"
+#include "tests/fixtures/HttpSuiteTest.h"
+#include "tests/fixtures/TestServers.h"
+
+namespace {
+
+enum { Name, Template, Index, Type, Value };
+
+QAction* MenuEntry(QMenu* Menu, const QString& Caption)
+{
+    for (QAction* Item : Menu->actions()) {
+        if (Item->text() == Caption)
+            return Item;
+        if (Item->menu())
+            if (QAction* Found = MenuEntry(Item->menu(), Caption))
+                return Found;
+    }
+    return nullptr;
+}
+
+TEST(FieldDialogTest, PlaceholderEntriesInsertTheirText)
+{
+    TfrmField Dialog;
+    const std::pair<const char*, const char*> Entries[] = {
+        { "Zpráva 3", "<messages[2]>" },
+        { "Zpráva 10", "<messages[9]>" },
+        { "Předvolba vlastního čísla bez nuly", "<myprefix_nozero>" },
+        { "Počet zpráv", "<messagescount>" },
+        { "Typ zprávy", "<type>" },
+    };
+    for (const auto& [Caption, Inserted] : Entries) {
+        SCOPED_TRACE(Caption);
+        QAction* Item = MenuEntry(Dialog.mnuFormat, QString::fromUtf8(Caption));
+        ASSERT_NE(Item, nullptr);
+        EXPECT_EQ(Item->toolTip(), QString::fromLatin1(Inserted));
+        Dialog.edtFormat->setText(QStringLiteral("a-SEL-b"));
+        Dialog.edtFormat->setSelection(1, 5);
+        Item->trigger();
+        EXPECT_EQ(Dialog.edtFormat->text(), QStringLiteral("a%1b").arg(QString::fromLatin1(Inserted)));
+    }
+}
+
+TEST(FieldDialogTest, OkIsRefusedWithoutNameOrWithNegativeIndex)
+{
+    TEditorWindow W;
+    TfrmField& D = W.Field;
+    struct {
+        const char* Name;
+        QString FieldName;
+        bool IndexType;
+        int Index;
+        QString Error;
+    } Cases[] = {
+        { "field without name", {}, false, 3, Dict("FieldError") },
+        { "index below zero", {}, true, -1, Dict("IndexError") },
+        { "named field", QStringLiteral("text"), false, -1, {} },
+        { "index row without name", {}, true, 0, {} },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        W.Errors.clear();
+        bool StayedOpen = false;
+        TfrmField::ExecuteHook = [&](TfrmField& Shown) {
+            Shown.edtField->setText(C.FieldName);
+            (C.IndexType ? Shown.chkIndex : Shown.chkField)->setChecked(true);
+            Shown.edtIndex->setValue(C.Index);
+            Shown.btnOk->click();
+            StayedOpen = Shown.isVisible();
+            if (StayedOpen)
+                Shown.btnCancel->click();
+        };
+        const bool Accepted = D.Execute();
+        EXPECT_EQ(Accepted, C.Error.isEmpty());
+        EXPECT_EQ(StayedOpen, !C.Error.isEmpty());
+        EXPECT_EQ(W.Errors, C.Error.isEmpty() ? QStringList() : QStringList { C.Error });
+        EXPECT_FALSE(D.isVisible());
+    }
+}
+
+// New index-type row: empty name, the index, the index label, bold, saved under "@" + index; an
+// empty template is not bold and not saved.
+TEST(FieldTableTest, NewRowsShowTheirKindAndOnlyTemplatesAreSaved)
+{
+    TEditorWindow W;
+    auto Add = [&](bool IndexType, int Index, const QString& FieldName, const QString& Format) {
+        TfrmField::ExecuteHook = [=](TfrmField& D) {
+            EXPECT_EQ(D.edtIndex->value(), -1);
+            EXPECT_TRUE(D.chkField->isChecked());
+            (IndexType ? D.chkIndex : D.chkField)->setChecked(true);
+            D.edtIndex->setValue(Index);
+            D.edtField->setText(FieldName);
+            D.edtFormat->setText(Format);
+            D.btnOk->click();
+        };
+        W.Main.btnNewField->click();
+    };
+    Add(true, 2, {}, QStringLiteral("<message>"));
+    Add(false, 5, QStringLiteral("lang"), {});
+    ASSERT_EQ(W.Main.lsvFields->topLevelItemCount(), 2);
+    const QTreeWidgetItem* IndexRow = W.Main.lsvFields->topLevelItem(0);
+    EXPECT_EQ(IndexRow->text(Name), QString());
+    EXPECT_EQ(IndexRow->text(Index), QStringLiteral("2"));
+    EXPECT_EQ(IndexRow->text(Type), W.Main.IndexLabel);
+    EXPECT_TRUE(IndexRow->font(0).bold());
+    const QTreeWidgetItem* Plain = W.Main.lsvFields->topLevelItem(1);
+    EXPECT_EQ(Plain->text(Type), W.Main.FieldLabel);
+    EXPECT_FALSE(Plain->font(0).bold());
+    EXPECT_NE(W.Main.IndexLabel, W.Main.FieldLabel);
+    EXPECT_TRUE(W.Main.sysEditor->Modified);
+
+    TStMemIniFile Ini;
+    W.Main.Definition().WriteTo(Ini);
+    TStringList Keys;
+    Ini.ReadSection("Fields", Keys);
+    EXPECT_EQ(Keys.Lines(), std::vector<std::string> { "@2" });
+    EXPECT_EQ(Ini.ReadString("Fields", "@2"), "<message>");
+}
+
+TEST(PrefixTableTest, DuplicatePrefixesCollapseIntoOneOnReopen)
+{
+    TTempDir Dir;
+    TEditorWindow W;
+    W.Main.pgcMain->setCurrentWidget(W.Main.tabPrefixes);
+    EXPECT_FALSE(W.Main.btnEditPrefix->isEnabled());
+    for (const char* Length : { "6", "9" }) {
+        PrefixDialogHook = [&](TPrefixValues& V) {
+            EXPECT_EQ(V.Titles[0], QStringLiteral("Předvolba"));
+            V.Prefix = QStringLiteral("777");
+            V.Length = QString::fromLatin1(Length).toInt();
+            return true;
+        };
+        W.Main.btnNewPrefix->click();
+    }
+    PrefixDialogHook = {};
+    EXPECT_EQ(W.Main.lsvPrefixes->topLevelItemCount(), 2);
+    W.Main.lsvPrefixes->setCurrentItem(W.Main.lsvPrefixes->topLevelItem(0));
+    EXPECT_TRUE(W.Main.btnEditPrefix->isEnabled());
+    EXPECT_TRUE(W.Main.btnDeletePrefix->isEnabled());
+    ASSERT_TRUE(W.SaveAs(Dir.File("p.def")));
+
+    TEditorWindow Again;
+    Again.Open(Dir.File("p.def"));
+    ASSERT_EQ(Again.Main.lsvPrefixes->topLevelItemCount(), 1);
+    EXPECT_EQ(Again.Main.lsvPrefixes->topLevelItem(0)->text(1), QStringLiteral("9"));
+}
+
+class RefreshFieldsTest : public THttpSuiteTest { };
+
+// Page fields match rows by name (ASCII case-insensitively) or, failing that, by index; other
+// page fields become new rows without template. Nothing saved changes, so nor does the flag.
+TEST_F(RefreshFieldsTest, RowsMatchByNameOrIndex)
+{
+    Http->SetRoutes({ Route("GET", "/form",
+        "<form action=/send method=post><input name=first value=one><input name=second>"
+        "<input name=Text value=three><input name=extra value=four></form>") });
+    TTempDir Dir;
+    WriteFile(Dir.File("f.def"),
+        "[Main]\r\nGateURL=" + Http->Url("/form") + "\r\n[Fields]\r\n@0=<number>\r\ntext=<message>\r\n");
+    TEditorWindow W;
+    W.Open(Dir.File("f.def"));
+    W.Main.btnGetFields->click();
+
+    std::map<QString, std::array<QString, 5>> Rows;
+    for (int i = 0; i < W.Main.lsvFields->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* R = W.Main.lsvFields->topLevelItem(i);
+        Rows[R->text(Name)] = { R->text(Name), R->text(Template), R->text(Index), R->text(Type), R->text(Value) };
+    }
+    const auto I = W.Main.IndexLabel;
+    const auto F = W.Main.FieldLabel;
+    const std::map<QString, std::array<QString, 5>> Want {
+        { QStringLiteral("first"), { QStringLiteral("first"), QStringLiteral("<number>"), QStringLiteral("0"), I, QStringLiteral("one") } },
+        { QStringLiteral("second"), { QStringLiteral("second"), {}, QStringLiteral("1"), F, {} } },
+        { QStringLiteral("Text"), { QStringLiteral("Text"), QStringLiteral("<message>"), QStringLiteral("2"), F, QStringLiteral("three") } },
+        { QStringLiteral("extra"), { QStringLiteral("extra"), {}, QStringLiteral("3"), F, QStringLiteral("four") } },
+    };
+    EXPECT_EQ(Rows, Want);
+    EXPECT_FALSE(W.Main.sysEditor->Modified);
+}
+
+TEST_F(RefreshFieldsTest, UnreachablePageLeavesTheTable)
+{
+    TTempDir Dir;
+    WriteFile(Dir.File("f.def"),
+        "[Main]\r\nGateURL=http://127.0.0.1:" + std::to_string(UnusedPort()) + "/\r\n[Fields]\r\nx=1\r\n");
+    TEditorWindow W;
+    W.Open(Dir.File("f.def"));
+    W.Main.btnGetFields->click();
+    ASSERT_EQ(W.Main.lsvFields->topLevelItemCount(), 1);
+    EXPECT_EQ(W.Main.lsvFields->topLevelItem(0)->text(Value), QString());
+}
+
+} // namespace
