@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "app/AppText.h"
 #include "net/StInternetBase.h"
 #include "net/StWebUtils.h"
 
@@ -25,6 +24,8 @@ QString Dict(const char* Key, int Flags)
         { "error", "Error" },
         { "core", "Core" },
     };
+    if (QString Text = CoreTranslate(Key, Flags); !Text.isEmpty())
+        return Text;
     const auto Found = Texts.find(Key);
     QString Text = Found == Texts.end() ? QString::fromLatin1(Key) : QString::fromUtf8(Found->second);
     if (Flags & tfLowerCase)

@@ -7,11 +7,12 @@
 #include <QIcon>
 #include <QString>
 
+#include "ui/StCoreLink.h"
+
 class TStInternetBase;
 
 // Dictionary text of Key (section "_dict"); Flags as the core's translation takes them.
 QString Dict(const char* Key, int Flags = 0);
-inline constexpr int tfLowerCase = 1;
 
 QIcon LoadImage(const char* Name);
 void ErrorMessage(const QString& Text);

@@ -4,14 +4,15 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/CoreBridge.h"
+#include "app/FormBuild.h"
+#include "ui/StButton.h"
+#include "ui/StSpeedButton.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ constexpr TMenuEntry OtherEntries[] = {
     { "itmType", "Typ zprávy", "<type>" },
 };
 
-QGroupBox* Group(const char* Name, const QString& Caption, QWidget* Parent)
-{
-    auto* Box = new QGroupBox(Caption, Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    Box->setAccessibleName(Caption);
-    return Box;
-}
-
 } // namespace
 
 TfrmField::TfrmField(QWidget* Parent)
@@ -61,21 +54,21 @@ TfrmField::TfrmField(QWidget* Parent)
     setAccessibleName(windowTitle());
     setFont(QFont(QStringLiteral("Verdana"), 8));
 
-    auto* grbName = Group("grbField", QStringLiteral("Název"), this);
+    auto* grbName = NewGroup(this, "grbField", "Název");
     edtField = new QLineEdit(grbName);
     edtField->setObjectName(QStringLiteral("edtField"));
     edtField->setAccessibleName(grbName->title());
-    (new QVBoxLayout(grbName))->addWidget(edtField);
+    grbName->layout()->addWidget(edtField);
 
-    auto* grbIndex = Group("grbIndex", QStringLiteral("Index"), this);
+    auto* grbIndex = NewGroup(this, "grbIndex", "Index");
     edtIndex = new QSpinBox(grbIndex);
     edtIndex->setObjectName(QStringLiteral("edtIndex"));
     edtIndex->setAccessibleName(grbIndex->title());
     edtIndex->setRange(-1, 99999);
     edtIndex->setSingleStep(1);
-    (new QVBoxLayout(grbIndex))->addWidget(edtIndex);
+    grbIndex->layout()->addWidget(edtIndex);
 
-    auto* grbType = Group("grbType", QStringLiteral("Typ"), this);
+    auto* grbType = NewGroup(this, "grbType", "Typ");
     chkField = new QRadioButton(QStringLiteral("Pole"), grbType);
     chkField->setObjectName(QStringLiteral("chkField"));
     chkField->setAccessibleName(chkField->text());
@@ -83,41 +76,31 @@ TfrmField::TfrmField(QWidget* Parent)
     chkIndex = new QRadioButton(QStringLiteral("Index"), grbType);
     chkIndex->setObjectName(QStringLiteral("chkIndex"));
     chkIndex->setAccessibleName(chkIndex->text());
-    auto* TypeLayout = new QHBoxLayout(grbType);
-    TypeLayout->addWidget(chkField);
-    TypeLayout->addWidget(chkIndex);
+    grbType->layout()->addWidget(chkField);
+    grbType->layout()->addWidget(chkIndex);
 
-    auto* grbFormat = Group("grbFormat", QStringLiteral("Nahradit"), this);
-    auto* tlbFormat = new QToolBar(grbFormat);
-    tlbFormat->setObjectName(QStringLiteral("tlbFormat"));
-    tlbFormat->setAccessibleName(grbFormat->title());
-    tlbFormat->setIconSize(QSize(16, 16));
-    btnAdd = new QToolButton(tlbFormat);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnAdd->setToolTip(QStringLiteral("Přidat identifikátor"));
-    btnAdd->setAccessibleName(btnAdd->toolTip());
-    btnAdd->setIcon(LoadImage("document.add"));
-    btnAdd->setPopupMode(QToolButton::InstantPopup);
-    tlbFormat->addWidget(btnAdd);
+    auto* grbFormat = NewGroup(this, "grbFormat", "Nahradit");
+    QToolBar* tlbFormat = NewToolBar(grbFormat, "tlbFormat");
+    btnAdd = NewToolButton(tlbFormat, "btnAdd", "Přidat identifikátor", "document.add");
     edtFormat = new QLineEdit(grbFormat);
     edtFormat->setObjectName(QStringLiteral("edtFormat"));
     edtFormat->setAccessibleName(grbFormat->title());
-    auto* FormatLayout = new QVBoxLayout(grbFormat);
-    FormatLayout->addWidget(tlbFormat);
-    FormatLayout->addWidget(edtFormat);
+    grbFormat->layout()->addWidget(tlbFormat);
+    grbFormat->layout()->addWidget(edtFormat);
 
     BuildFormatMenu();
-    btnAdd->setMenu(mnuFormat);
+    btnAdd->SetClickMenu(mnuFormat);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk = new TStButton(this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setAccessibleName(QStringLiteral("Ok"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Zrušit"), this);
+    btnOk->SetCaption(QStringLiteral("&Ok"));
+    btnOk->SetDefault(true);
+    btnOk->SetModalResult(QDialog::Accepted);
+    btnCancel = new TStButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAccessibleName(QStringLiteral("Zrušit"));
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnCancel->SetCaption(QStringLiteral("&Zrušit"));
+    btnCancel->SetCancel(true);
+    connect(btnCancel, &TStButton::clicked, this, &QDialog::reject);
 
     auto* Top = new QHBoxLayout;
     Top->addWidget(grbName, 2);

@@ -10,8 +10,8 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QSpinBox;
-class QToolButton;
-class QPushButton;
+class TStButton;
+class TStSpeedButton;
 
 class TfrmField : public QDialog {
     Q_OBJECT
@@ -23,10 +23,10 @@ public:
     QRadioButton* chkField;
     QRadioButton* chkIndex;
     QLineEdit* edtFormat;
-    QToolButton* btnAdd;
+    TStSpeedButton* btnAdd;
     QMenu* mnuFormat;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
+    TStButton* btnOk;
+    TStButton* btnCancel;
 
     // Shows the dialog modally; true when it closed with OK.
     bool Execute();

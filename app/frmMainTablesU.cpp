@@ -1,6 +1,7 @@
 // The prefix and field tables of the main window.
 #include "app/frmMainU.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,18 +10,18 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/AppText.h"
 #include "app/CoreBridge.h"
 #include "app/EditorFile.h"
+#include "app/FormBuild.h"
 #include "app/PrefixDialog.h"
 #include "app/frmFieldU.h"
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
 #include "engine/StWebForm.h"
+#include "ui/StSpeedButton.h"
 
 namespace {
 
@@ -41,25 +42,22 @@ QTreeWidget* Table(QWidget* Parent, const char* Name, const QStringList& Caption
     return List;
 }
 
-QToolButton* TableButton(QToolBar* Bar, const char* Name, const char* Hint, const char* Image)
+// The table's commands from the keyboard: Insert adds, Delete deletes, Enter edits (the item
+// activation); only while the table has the focus, so edits keep their keys.
+void AddTableKeys(QTreeWidget* Table, TStSpeedButton* New, TStSpeedButton* Delete)
 {
-    auto* Button = new QToolButton(Bar);
-    Button->setObjectName(QString::fromLatin1(Name));
-    Button->setToolTip(QString::fromUtf8(Hint));
-    Button->setAccessibleName(Button->toolTip());
-    Button->setIcon(LoadImage(Image));
-    Button->setAutoRaise(true);
-    Bar->addWidget(Button);
-    return Button;
-}
-
-QToolBar* TableBar(QWidget* Parent, const char* Name)
-{
-    auto* Bar = new QToolBar(Parent);
-    Bar->setObjectName(QString::fromLatin1(Name));
-    Bar->setAccessibleName(QString::fromLatin1(Name));
-    Bar->setIconSize(QSize(16, 16));
-    return Bar;
+    auto Key = [Table](const QKeySequence& Sequence, TStSpeedButton* Button) {
+        auto* Action = new QAction(Table);
+        Action->setShortcut(Sequence);
+        Action->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(Action, &QAction::triggered, Button, [Button] {
+            if (Button->isEnabled())
+                Button->click();
+        });
+        Table->addAction(Action);
+    };
+    Key(QKeySequence(Qt::Key_Insert), New);
+    Key(QKeySequence::Delete, Delete);
 }
 
 } // namespace
@@ -68,10 +66,10 @@ QWidget* TfrmMain::BuildPrefixesTab()
 {
     auto* Tab = new QWidget;
     auto* Layout = new QVBoxLayout(Tab);
-    QToolBar* Bar = TableBar(Tab, "tlbPrefixes");
-    btnNewPrefix = TableButton(Bar, "btnNewPrefix", "Přidat předvolbu", "add");
-    btnEditPrefix = TableButton(Bar, "btnEditPrefix", "Upravit předvolbu", "edit");
-    btnDeletePrefix = TableButton(Bar, "btnDeletePrefix", "Smazat předvolbu", "delete");
+    QToolBar* Bar = NewToolBar(Tab, "tlbPrefixes");
+    btnNewPrefix = NewToolButton(Bar, "btnNewPrefix", "Přidat předvolbu", "add");
+    btnEditPrefix = NewToolButton(Bar, "btnEditPrefix", "Upravit předvolbu", "edit");
+    btnDeletePrefix = NewToolButton(Bar, "btnDeletePrefix", "Smazat předvolbu", "delete");
     lsvPrefixes = Table(Tab, "lsvPrefixes",
         { QStringLiteral("Předvolba"), QStringLiteral("Délka"), QStringLiteral("Nahradit při odeslání") });
     lsvPrefixes->setColumnWidth(0, 120);
@@ -80,12 +78,10 @@ QWidget* TfrmMain::BuildPrefixesTab()
     Layout->addWidget(Bar);
     Layout->addWidget(lsvPrefixes, 1);
 
-    btnNewPrefix->setShortcut(QKeySequence(Qt::Key_Insert));
-    btnDeletePrefix->setShortcut(QKeySequence::Delete);
-    btnNewPrefix->setShortcutEnabled(0, false);
-    connect(btnNewPrefix, &QToolButton::clicked, this, &TfrmMain::btnNewPrefixClick);
-    connect(btnEditPrefix, &QToolButton::clicked, this, &TfrmMain::btnEditPrefixClick);
-    connect(btnDeletePrefix, &QToolButton::clicked, this, &TfrmMain::btnDeletePrefixClick);
+    AddTableKeys(lsvPrefixes, btnNewPrefix, btnDeletePrefix);
+    connect(btnNewPrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnNewPrefixClick);
+    connect(btnEditPrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnEditPrefixClick);
+    connect(btnDeletePrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnDeletePrefixClick);
     connect(lsvPrefixes, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::lsvPrefixesChange);
     connect(lsvPrefixes, &QTreeWidget::itemActivated, this, [this] {
         if (btnEditPrefix->isEnabled())
@@ -98,12 +94,12 @@ QWidget* TfrmMain::BuildFieldsTab()
 {
     auto* Tab = new QWidget;
     auto* Layout = new QVBoxLayout(Tab);
-    QToolBar* Bar = TableBar(Tab, "tlbFields");
-    btnNewField = TableButton(Bar, "btnNewField", "Přidat pole", "add");
-    btnEditField = TableButton(Bar, "btnEditField", "Upravit pole", "edit");
-    btnDeleteField = TableButton(Bar, "btnDeleteField", "Smazat pole", "delete");
+    QToolBar* Bar = NewToolBar(Tab, "tlbFields");
+    btnNewField = NewToolButton(Bar, "btnNewField", "Přidat pole", "add");
+    btnEditField = NewToolButton(Bar, "btnEditField", "Upravit pole", "edit");
+    btnDeleteField = NewToolButton(Bar, "btnDeleteField", "Smazat pole", "delete");
     Bar->addSeparator();
-    btnGetFields = TableButton(Bar, "btnGetFields", "Aktualizovat pole", "web.execute");
+    btnGetFields = NewToolButton(Bar, "btnGetFields", "Aktualizovat pole", "web.execute");
     lsvFields = Table(Tab, "lsvFields",
         { QStringLiteral("Pole"), QStringLiteral("Nahradit"), QStringLiteral("Index"), QStringLiteral("Typ "),
             QStringLiteral("Hodnota") });
@@ -112,10 +108,11 @@ QWidget* TfrmMain::BuildFieldsTab()
     Layout->addWidget(Bar);
     Layout->addWidget(lsvFields, 1);
 
-    connect(btnNewField, &QToolButton::clicked, this, [this] { btnNewFieldClick(false); });
-    connect(btnEditField, &QToolButton::clicked, this, [this] { btnNewFieldClick(true); });
-    connect(btnDeleteField, &QToolButton::clicked, this, &TfrmMain::btnDeleteFieldClick);
-    connect(btnGetFields, &QToolButton::clicked, this, &TfrmMain::btnGetFieldsClick);
+    AddTableKeys(lsvFields, btnNewField, btnDeleteField);
+    connect(btnNewField, &TStSpeedButton::clicked, this, [this] { btnNewFieldClick(false); });
+    connect(btnEditField, &TStSpeedButton::clicked, this, [this] { btnNewFieldClick(true); });
+    connect(btnDeleteField, &TStSpeedButton::clicked, this, &TfrmMain::btnDeleteFieldClick);
+    connect(btnGetFields, &TStSpeedButton::clicked, this, &TfrmMain::btnGetFieldsClick);
     connect(lsvFields, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::lsvFieldsChange);
     connect(lsvFields, &QTreeWidget::itemActivated, this, [this] {
         if (btnEditField->isEnabled())

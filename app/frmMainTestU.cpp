@@ -6,31 +6,23 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "app/AppText.h"
 #include "app/CoreBridge.h"
+#include "app/FormBuild.h"
 #include "base/FileUtils.h"
 #include "base/StringList.h"
 #include "engine/StSmsSender.h"
 #include "net/StHttpRequest.h"
+#include "ui/StEditCoreMain.h"
+#include "ui/StEditCoreToolbars.h"
+#include "ui/StSpeedButton.h"
 
 namespace {
-
-QGroupBox* Group(QWidget* Parent, const char* Name, const char* Caption)
-{
-    auto* Box = new QGroupBox(QString::fromUtf8(Caption), Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    Box->setAccessibleName(Box->title());
-    new QVBoxLayout(Box);
-    return Box;
-}
 
 QWidget* Page(QTabWidget* Pages, const char* Name, const char* Caption)
 {
@@ -43,13 +35,26 @@ QWidget* Page(QTabWidget* Pages, const char* Name, const char* Caption)
     return Tab;
 }
 
-QPlainTextEdit* SourceView(QWidget* Tab, const char* Name)
+// An HTML source panel with its clipboard and search toolbars above it.
+TStEditCoreMain* SourceView(QWidget* Tab, const char* Name)
 {
-    auto* View = new QPlainTextEdit(Tab);
+    auto* Bars = new QHBoxLayout;
+    auto* Clip = new TStEditCoreClipTlb(Tab);
+    Clip->setObjectName(QStringLiteral("%1ClipTlb").arg(QString::fromLatin1(Name)));
+    auto* Search = new TStEditCoreFindTlb(Tab);
+    Search->setObjectName(QStringLiteral("%1FindTlb").arg(QString::fromLatin1(Name)));
+    Bars->addWidget(Clip);
+    Bars->addWidget(Search);
+    Bars->addStretch();
+    auto* View = new TStEditCoreMain(Tab);
     View->setObjectName(QString::fromLatin1(Name));
     View->setAccessibleName(Tab->accessibleName());
-    View->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Tab->layout()->addWidget(View);
+    View->SetSyntax(TSyntaxType::etHtml);
+    Clip->SetEditMain(View);
+    Search->SetEditMain(View);
+    auto* Layout = static_cast<QVBoxLayout*>(Tab->layout());
+    Layout->addLayout(Bars);
+    Layout->addWidget(View, 1);
     return View;
 }
 
@@ -60,34 +65,26 @@ QWidget* TfrmMain::BuildTestTab()
     auto* Tab = new QWidget;
     auto* Layout = new QVBoxLayout(Tab);
 
-    auto* tlbTest = new QToolBar(Tab);
-    tlbTest->setObjectName(QStringLiteral("tlbTest"));
-    tlbTest->setAccessibleName(QStringLiteral("tlbTest"));
-    tlbTest->setIconSize(QSize(16, 16));
-    btnSend = new QToolButton(tlbTest);
-    btnSend->setObjectName(QStringLiteral("btnSend"));
-    btnSend->setToolTip(QStringLiteral("Odeslat"));
-    btnSend->setAccessibleName(btnSend->toolTip());
-    btnSend->setIcon(LoadImage("send"));
+    QToolBar* tlbTest = NewToolBar(Tab, "tlbTest");
+    btnSend = NewToolButton(tlbTest, "btnSend", "Odeslat", "send");
     btnSend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    tlbTest->addWidget(btnSend);
-    connect(btnSend, &QToolButton::clicked, this, &TfrmMain::btnSendClick);
+    connect(btnSend, &TStSpeedButton::clicked, this, &TfrmMain::btnSendClick);
 
     auto* Inputs = new QHBoxLayout;
-    QGroupBox* grbPrefix = Group(Tab, "grbPrefix", "Předvolba");
+    QGroupBox* grbPrefix = NewGroup(Tab, "grbPrefix", "Předvolba");
     cmbPrefix = new QComboBox(grbPrefix);
     cmbPrefix->setObjectName(QStringLiteral("cmbPrefix"));
     cmbPrefix->setAccessibleName(grbPrefix->title());
     cmbPrefix->setMaxVisibleItems(20);
     cmbPrefix->setEditable(false);
     grbPrefix->layout()->addWidget(cmbPrefix);
-    QGroupBox* grbNumber = Group(Tab, "grbNumber", "Číslo");
+    QGroupBox* grbNumber = NewGroup(Tab, "grbNumber", "Číslo");
     edtNumber = new QLineEdit(grbNumber);
     edtNumber->setObjectName(QStringLiteral("edtNumber"));
     edtNumber->setAccessibleName(grbNumber->title());
     edtNumber->setProperty("tag", 1);
     grbNumber->layout()->addWidget(edtNumber);
-    QGroupBox* grbMessage = Group(Tab, "grbMessage", "Zpráva");
+    QGroupBox* grbMessage = NewGroup(Tab, "grbMessage", "Zpráva");
     edtMessage = new QLineEdit(grbMessage);
     edtMessage->setObjectName(QStringLiteral("edtMessage"));
     edtMessage->setAccessibleName(grbMessage->title());
@@ -168,7 +165,7 @@ void TfrmMain::btnSendClick()
     intRequest->PostParams.SetText(ToAnsi(edtPost->text()));
     intRequest->Method = edtPost->text().isEmpty() ? mtGet : mtPost;
     const QString Url = edtUrl->text();
-    memForm->setPlainText(FromAnsi(intRequest->DownloadContent(ToAnsi(Url))));
+    memForm->SetText(intRequest->DownloadContent(ToAnsi(Url)));
     intForm->load(QUrl::fromUserInput(Url));
 
     AssignConnection(*intSms);
@@ -190,7 +187,7 @@ void TfrmMain::btnSendClick()
     QFile Answer(QString::fromStdString(intSms->ResponseFile));
     if (Answer.open(QIODevice::ReadOnly)) {
         const QByteArray Bytes = Answer.readAll();
-        memSource->setPlainText(FromAnsi(Bytes.toStdString()));
+        memSource->SetText(Bytes.toStdString());
         // The browser engine judges a local file by its name; the answer file has none that
         // says HTML, so the view gets a copy that has.
         const QString Page = Answer.fileName() + QStringLiteral(".html");

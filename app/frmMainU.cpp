@@ -15,34 +15,24 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/AppText.h"
 #include "app/CoreBridge.h"
 #include "app/DefinitionBinding.h"
 #include "app/EditorFile.h"
+#include "app/FormBuild.h"
 #include "app/frmFieldU.h"
 #include "engine/StSmsSender.h"
 #include "engine/StWebForm.h"
 #include "net/StHttpRequest.h"
+#include "ui/StEditCoreMain.h"
+#include "ui/StSpeedButton.h"
 
 namespace {
 
 constexpr const char* Title = "Sms Relayster Editor";
 constexpr const char* Version = "1.02";
-
-QGroupBox* Group(QWidget* Parent, const char* Name, const char* Caption)
-{
-    auto* Box = new QGroupBox(QString::fromUtf8(Caption), Parent);
-    Box->setObjectName(QString::fromLatin1(Name));
-    Box->setAccessibleName(Box->title());
-    auto* Layout = new QVBoxLayout(Box);
-    Layout->setContentsMargins(4, 2, 4, 2);
-    Layout->setSpacing(2);
-    return Box;
-}
 
 // A control named after its component, inside a group that gives its accessible name.
 template <typename T> T* Control(QGroupBox* Box, const char* Name)
@@ -60,18 +50,6 @@ QSpinBox* NumberControl(QGroupBox* Box, const char* Name)
     Edit->setRange(-999999999, 999999999);
     Edit->setSingleStep(1);
     return Edit;
-}
-
-QToolButton* ToolButton(QToolBar* Bar, const char* Name, const char* Hint, const char* Image)
-{
-    auto* Button = new QToolButton(Bar);
-    Button->setObjectName(QString::fromLatin1(Name));
-    Button->setToolTip(QString::fromUtf8(Hint));
-    Button->setAccessibleName(Button->toolTip());
-    Button->setIcon(LoadImage(Image));
-    Button->setAutoRaise(true);
-    Bar->addWidget(Button);
-    return Button;
 }
 
 } // namespace
@@ -140,33 +118,28 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::BuildToolbar()
 {
-    auto* tlbMain = new QToolBar(this);
-    tlbMain->setObjectName(QStringLiteral("tlbMain"));
-    tlbMain->setAccessibleName(QStringLiteral("tlbMain"));
-    tlbMain->setMovable(false);
-    tlbMain->setIconSize(QSize(16, 16));
+    QToolBar* tlbMain = NewToolBar(this, "tlbMain");
     addToolBar(tlbMain);
-    btnNewFile = ToolButton(tlbMain, "btnNewFile", "Nový soubor", "document.new");
-    btnOpenFile = ToolButton(tlbMain, "btnOpenFile", "Otevřít soubor", "document.open");
-    btnSaveFile = ToolButton(tlbMain, "btnSaveFile", "Uložit soubor", "document.save");
-    btnSaveFileAs = ToolButton(tlbMain, "btnSaveFileAs", "Uložit soubor jako", "document.saveas");
+    btnNewFile = NewToolButton(tlbMain, "btnNewFile", "Nový soubor", "document.new");
+    btnOpenFile = NewToolButton(tlbMain, "btnOpenFile", "Otevřít soubor", "document.open");
+    btnSaveFile = NewToolButton(tlbMain, "btnSaveFile", "Uložit soubor", "document.save");
+    btnSaveFileAs = NewToolButton(tlbMain, "btnSaveFileAs", "Uložit soubor jako", "document.saveas");
     tlbMain->addSeparator();
-    btnCore = ToolButton(tlbMain, "btnCore", "", "component");
-    btnCore->setToolTip(Dict("core"));
-    btnCore->setAccessibleName(btnCore->toolTip());
+    btnCore = NewToolButton(tlbMain, "btnCore", "", "component");
+    btnCore->SetTranslate("core");
+    btnCore->SetHint(Dict("core"));
     mnuCore = new QMenu(this);
     mnuCore->setObjectName(QStringLiteral("mnuCore"));
-    btnCore->setMenu(mnuCore);
-    btnCore->setPopupMode(QToolButton::InstantPopup);
+    btnCore->SetClickMenu(mnuCore);
 
     btnNewFile->setShortcut(QKeySequence::New);
     btnOpenFile->setShortcut(QKeySequence::Open);
     btnSaveFile->setShortcut(QKeySequence::Save);
     btnSaveFileAs->setShortcut(QKeySequence::SaveAs);
-    connect(btnNewFile, &QToolButton::clicked, this, &TfrmMain::btnNewFileClick);
-    connect(btnOpenFile, &QToolButton::clicked, this, &TfrmMain::btnOpenFileClick);
-    connect(btnSaveFile, &QToolButton::clicked, this, &TfrmMain::btnSaveFileClick);
-    connect(btnSaveFileAs, &QToolButton::clicked, this, &TfrmMain::btnSaveFileAsClick);
+    connect(btnNewFile, &TStSpeedButton::clicked, this, &TfrmMain::btnNewFileClick);
+    connect(btnOpenFile, &TStSpeedButton::clicked, this, &TfrmMain::btnOpenFileClick);
+    connect(btnSaveFile, &TStSpeedButton::clicked, this, &TfrmMain::btnSaveFileClick);
+    connect(btnSaveFileAs, &TStSpeedButton::clicked, this, &TfrmMain::btnSaveFileAsClick);
 }
 
 QWidget* TfrmMain::BuildMainTab()
@@ -175,14 +148,14 @@ QWidget* TfrmMain::BuildMainTab()
     auto* Grid = new QGridLayout(Tab);
     Grid->setVerticalSpacing(2);
     auto Text = [&](const char* GroupName, const char* Caption, const char* Name, int Row, int Column, int Span) {
-        QGroupBox* Box = Group(Tab, GroupName, Caption);
+        QGroupBox* Box = NewGroup(Tab, GroupName, Caption);
         Grid->addWidget(Box, Row, Column, 1, Span);
         auto* Edit = Control<QLineEdit>(Box, Name);
         connect(Edit, &QLineEdit::textChanged, this, &TfrmMain::edtTitleChange);
         return Edit;
     };
     auto Number = [&](const char* GroupName, const char* Caption, const char* Name, int Row, int Column) {
-        QGroupBox* Box = Group(Tab, GroupName, Caption);
+        QGroupBox* Box = NewGroup(Tab, GroupName, Caption);
         Grid->addWidget(Box, Row, Column);
         QSpinBox* Edit = NumberControl(Box, Name);
         connect(Edit, &QSpinBox::valueChanged, this, &TfrmMain::edtTitleChange);
@@ -201,15 +174,15 @@ QWidget* TfrmMain::BuildMainTab()
     edtFormIndex = Number("grbFormIndex", "Index formuláře", "edtFormIndex", 4, 2);
     edtRepeat = Number("grbRepeat", "Opakovat", "edtRepeat", 4, 3);
 
-    QGroupBox* grbFormat = Group(Tab, "grbFormat", "Formát emailu");
+    QGroupBox* grbFormat = NewGroup(Tab, "grbFormat", "Formát emailu");
     Grid->addWidget(grbFormat, 5, 0, 1, 3);
     auto* FormatButtons = new QHBoxLayout;
     FormatButtons->setContentsMargins(0, 0, 0, 0);
     auto Insert = [&](const char* Name, const char* Caption) {
-        auto* Button = new QToolButton(grbFormat);
+        auto* Button = new TStSpeedButton(grbFormat);
         Button->setObjectName(QString::fromLatin1(Name));
-        Button->setText(QString::fromUtf8(Caption));
-        Button->setAccessibleName(Button->text());
+        Button->SetCaption(QString::fromUtf8(Caption));
+        Button->setMinimumWidth(75);
         FormatButtons->addWidget(Button);
         return Button;
     };
@@ -219,11 +192,11 @@ QWidget* TfrmMain::BuildMainTab()
     static_cast<QVBoxLayout*>(grbFormat->layout())->addLayout(FormatButtons);
     edtFormat = Control<QLineEdit>(grbFormat, "edtFormat");
     connect(edtFormat, &QLineEdit::textChanged, this, &TfrmMain::edtTitleChange);
-    connect(btnPrefix, &QToolButton::clicked, this, &TfrmMain::btnPrefixClick);
-    connect(btnNumber, &QToolButton::clicked, this, &TfrmMain::btnNumberClick);
+    connect(btnPrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnPrefixClick);
+    connect(btnNumber, &TStSpeedButton::clicked, this, &TfrmMain::btnNumberClick);
     edtEmailLength = Number("grbEmailLength", "Velikost emailu", "edtEmailLength", 5, 3);
 
-    QGroupBox* grbOptions = Group(Tab, "grbOptions", "Možnosti");
+    QGroupBox* grbOptions = NewGroup(Tab, "grbOptions", "Možnosti");
     Grid->addWidget(grbOptions, 6, 0, 2, 2);
     auto Option = [&](const char* Name, const char* Caption) {
         auto* Box = Control<QCheckBox>(grbOptions, Name);
@@ -247,11 +220,11 @@ QWidget* TfrmMain::BuildResultTab()
 {
     auto* Tab = new QWidget;
     auto* Layout = new QVBoxLayout(Tab);
-    QGroupBox* grbTimeout = Group(Tab, "grbTimeout", "Timeout");
+    QGroupBox* grbTimeout = NewGroup(Tab, "grbTimeout", "Timeout");
     Layout->addWidget(grbTimeout);
     edtTimeout = Control<QLineEdit>(grbTimeout, "edtTimeout");
     connect(edtTimeout, &QLineEdit::textChanged, this, &TfrmMain::edtTitleChange);
-    QGroupBox* grbOk = Group(Tab, "grbOk", "Úspěšné odeslání");
+    QGroupBox* grbOk = NewGroup(Tab, "grbOk", "Úspěšné odeslání");
     Layout->addWidget(grbOk, 1);
     memOk = Control<QPlainTextEdit>(grbOk, "memOk");
     connect(memOk, &QPlainTextEdit::textChanged, this, &TfrmMain::edtTitleChange);
@@ -265,8 +238,8 @@ void TfrmMain::FormCreate()
     QDir().mkpath(Defs);
     intSms->DefsDir = ToAnsi(Defs);
     sysEditorFileChanged();
-    memForm->setReadOnly(true);
-    memSource->setReadOnly(true);
+    memForm->SetReadOnly(true);
+    memSource->SetReadOnly(true);
 }
 
 TfrmMain::TBusyScope::TBusyScope(TfrmMain& Owner)

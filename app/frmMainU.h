@@ -18,11 +18,12 @@ class QPlainTextEdit;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineView;
 class TEditorFile;
+class TStEditCoreMain;
+class TStSpeedButton;
 class TStHttpRequest;
 class TStSmsSender;
 class TStWebForm;
@@ -58,11 +59,11 @@ public:
     bool Busy() const { return BusyCount > 0; }
 
     // Toolbar.
-    QToolButton* btnNewFile;
-    QToolButton* btnOpenFile;
-    QToolButton* btnSaveFile;
-    QToolButton* btnSaveFileAs;
-    QToolButton* btnCore;
+    TStSpeedButton* btnNewFile;
+    TStSpeedButton* btnOpenFile;
+    TStSpeedButton* btnSaveFile;
+    TStSpeedButton* btnSaveFileAs;
+    TStSpeedButton* btnCore;
     QMenu* mnuCore;
     QTabWidget* pgcMain;
     QWidget* tabMain;
@@ -84,8 +85,8 @@ public:
     QSpinBox* edtFormIndex;
     QSpinBox* edtRepeat;
     QLineEdit* edtFormat;
-    QToolButton* btnPrefix;
-    QToolButton* btnNumber;
+    TStSpeedButton* btnPrefix;
+    TStSpeedButton* btnNumber;
     QSpinBox* edtEmailLength;
     QCheckBox* chkAutoMail;
     QCheckBox* chkConfirmMail;
@@ -97,17 +98,17 @@ public:
 
     // Prefix and field tables.
     QTreeWidget* lsvPrefixes;
-    QToolButton* btnNewPrefix;
-    QToolButton* btnEditPrefix;
-    QToolButton* btnDeletePrefix;
+    TStSpeedButton* btnNewPrefix;
+    TStSpeedButton* btnEditPrefix;
+    TStSpeedButton* btnDeletePrefix;
     QTreeWidget* lsvFields;
-    QToolButton* btnNewField;
-    QToolButton* btnEditField;
-    QToolButton* btnDeleteField;
-    QToolButton* btnGetFields;
+    TStSpeedButton* btnNewField;
+    TStSpeedButton* btnEditField;
+    TStSpeedButton* btnDeleteField;
+    TStSpeedButton* btnGetFields;
 
     // Test sending.
-    QToolButton* btnSend;
+    TStSpeedButton* btnSend;
     QComboBox* cmbPrefix;
     QLineEdit* edtNumber;
     QLineEdit* edtMessage;
@@ -119,8 +120,8 @@ public:
     // Created the first time the test tab is shown.
     QWebEngineView* intForm = nullptr;
     QWebEngineView* itnBrowser = nullptr;
-    QPlainTextEdit* memForm;
-    QPlainTextEdit* memSource;
+    TStEditCoreMain* memForm;
+    TStEditCoreMain* memSource;
     QStatusBar* stbTest;
 
     std::unique_ptr<TEditorFile> sysEditor;

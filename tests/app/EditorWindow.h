@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <QToolButton>
+#include "ui/StButton.h"
+#include "ui/StEditCoreMain.h"
+#include "ui/StSpeedButton.h"
 
 #include "app/CoreBridge.h"
 #include "app/EditorFile.h"

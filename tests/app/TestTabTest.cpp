@@ -54,8 +54,8 @@ TEST_F(TestTabTest, SendShowsOkTheFormAndTheAnswerFollowedByOneLineBreak)
     EXPECT_EQ(W.Main.cmbPrefix->count(), 1);
     Send();
     EXPECT_EQ(Status(), QStringLiteral("Ok"));
-    EXPECT_EQ(W.Main.memForm->toPlainText(), QString::fromStdString(FormPage));
-    EXPECT_EQ(W.Main.memSource->toPlainText(), QStringLiteral("<p>Message sent</p>\n"));
+    EXPECT_EQ(W.Main.memForm->Text(), FormPage);
+    EXPECT_EQ(W.Main.memSource->Text(), "<p>Message sent</p>\r\n");
     EXPECT_EQ(Http->Requests().back().Body, "number=777123456&text=Ahoj\r\n");
     // The editor's own file is untouched by the test definition.
     EXPECT_FALSE(W.Main.sysEditor->Modified);

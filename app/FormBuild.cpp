@@ -1,0 +1,40 @@
+#include "app/FormBuild.h"
+
+#include <QGroupBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ui/StSpeedButton.h"
+
+QGroupBox* NewGroup(QWidget* Parent, const char* Name, const char* Caption)
+{
+    auto* Box = new QGroupBox(QString::fromUtf8(Caption), Parent);
+    Box->setObjectName(QString::fromLatin1(Name));
+    Box->setAccessibleName(Box->title());
+    auto* Layout = new QVBoxLayout(Box);
+    Layout->setContentsMargins(4, 2, 4, 2);
+    Layout->setSpacing(2);
+    return Box;
+}
+
+QToolBar* NewToolBar(QWidget* Parent, const char* Name)
+{
+    auto* Bar = new QToolBar(Parent);
+    Bar->setObjectName(QString::fromLatin1(Name));
+    Bar->setAccessibleName(QString::fromLatin1(Name));
+    Bar->setMovable(false);
+    Bar->setIconSize(QSize(16, 16));
+    return Bar;
+}
+
+TStSpeedButton* NewToolButton(QToolBar* Bar, const char* Name, const char* Hint, const char* Image)
+{
+    auto* Button = new TStSpeedButton(Bar);
+    Button->setObjectName(QString::fromLatin1(Name));
+    Button->SetHint(QString::fromUtf8(Hint));
+    if (*Image)
+        Button->SetResource(Image);
+    Button->setFixedSize(23, 22);
+    Bar->addWidget(Button);
+    return Button;
+}
