@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
+
+#include "core/QtText.h"
+#include "core/StMessages.h"
 
 TEditorFile::TEditorFile(QWidget* Owner)
     : Owner(Owner)
@@ -13,14 +15,7 @@ bool TEditorFile::AskSave()
 {
     if (!Modified)
         return true;
-    int Answer = 2;
-    if (SaveQuestionHook) {
-        Answer = SaveQuestionHook();
-    } else {
-        const auto Button = QMessageBox::question(Owner, QString(), SaveConfirm,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        Answer = Button == QMessageBox::Yes ? 1 : Button == QMessageBox::No ? 0 : 2;
-    }
+    const int Answer = ConfirmCancelMessage(FromQString(SaveConfirm));
     if (Answer == 1)
         return SaveFile();
     return Answer == 0;
@@ -42,7 +37,7 @@ std::string TEditorFile::ChooseFile(bool Save) const
     Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return {};
-    return Dialog.selectedFiles().first().toStdString();
+    return FromQPath(Dialog.selectedFiles().first());
 }
 
 void TEditorFile::NewFile(bool ClearName)

@@ -30,10 +30,8 @@ public:
     bool SaveFileAs();
     bool CloseFile();
 
-    // Tests answer the file dialogs and the save question here; an empty name cancels the
-    // dialog, and the question's answer is 1 yes, 0 no, 2 cancel.
+    // Tests answer the file dialogs here; an empty name cancels the dialog.
     static inline std::function<std::string()> NextFileNameHook;
-    static inline std::function<int()> SaveQuestionHook;
 
 private:
     // True when the pending action may go on.

@@ -9,8 +9,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/CoreBridge.h"
+#include "app/EditorText.h"
 #include "app/FormBuild.h"
+#include "core/QtText.h"
+#include "core/StImageList.h"
+#include "core/StMessages.h"
 #include "ui/StButton.h"
 #include "ui/StSpeedButton.h"
 
@@ -123,8 +126,11 @@ void TfrmField::BuildFormatMenu()
 {
     mnuFormat = new QMenu(this);
     mnuFormat->setObjectName(QStringLiteral("mnuFormat"));
-    const QIcon Entry = LoadImage("document.add");
-    const QIcon Folder = LoadImage("folder.close");
+    auto* Images = new TStImageList(this);
+    Images->Resources.SetText("document.add\nfolder.close");
+    Images->Rebuild();
+    const QIcon Entry = Images->Icon(0);
+    const QIcon Folder = Images->Icon(1);
 
     auto AddEntry = [&](QMenu* Menu, const QString& Name, const QString& Caption, const QString& Inserts) {
         QAction* Item = Menu->addAction(Entry, Caption);
@@ -182,11 +188,11 @@ void TfrmField::done(int Result)
 {
     if (Result == QDialog::Accepted) {
         if (chkField->isChecked() && edtField->text().isEmpty()) {
-            ErrorMessage(Dict("FieldError"));
+            ErrorMessage(FromQString(Dict("FieldError")));
             return;
         }
         if (chkIndex->isChecked() && edtIndex->value() < 0) {
-            ErrorMessage(Dict("IndexError"));
+            ErrorMessage(FromQString(Dict("IndexError")));
             return;
         }
     }

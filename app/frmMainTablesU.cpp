@@ -13,9 +13,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/CoreBridge.h"
+#include "app/EditorText.h"
 #include "app/EditorFile.h"
 #include "app/FormBuild.h"
+#include "core/QtText.h"
+#include "core/StAppCore.h"
+#include "core/StImageList.h"
 #include "app/PrefixDialog.h"
 #include "app/frmFieldU.h"
 #include "base/CodePage.h"
@@ -123,8 +126,8 @@ QWidget* TfrmMain::BuildFieldsTab()
 
 void TfrmMain::AddPrefixRow(const TStPrefixRow& Row)
 {
-    auto* Item = new QTreeWidgetItem(lsvPrefixes, { FromAnsi(Row.Prefix), FromAnsi(Row.Length), FromAnsi(Row.Substitution) });
-    Item->setIcon(0, LoadImage("phone"));
+    auto* Item = new QTreeWidgetItem(lsvPrefixes, { ToQString(Row.Prefix), ToQString(Row.Length), ToQString(Row.Substitution) });
+    Item->setIcon(0, imlMain->Icon(2));
 }
 
 void TfrmMain::Resort(QTreeWidget* Table) { Table->sortItems(0, Qt::AscendingOrder); }
@@ -133,10 +136,10 @@ QTreeWidgetItem* TfrmMain::AddFieldRow(const TStFieldRow& Row, const std::string
 {
     const bool Index = Row.Kind == TStFieldKind::fkIndex;
     auto* Item = new QTreeWidgetItem(lsvFields,
-        { FromAnsi(Row.Name), FromAnsi(Row.Template), FromAnsi(Row.Index), Index ? IndexLabel : FieldLabel,
-            FromAnsi(PageValue) });
+        { ToQString(Row.Name), ToQString(Row.Template), ToQString(Row.Index), Index ? IndexLabel : FieldLabel,
+            ToQString(PageValue) });
     Item->setData(fcType, KindRole, Index);
-    Item->setIcon(0, LoadImage("document.add"));
+    Item->setIcon(0, imlMain->Icon(3));
     MarkTemplateRow(Item);
     return Item;
 }
@@ -182,14 +185,14 @@ void TfrmMain::EditPrefix(QTreeWidgetItem* Row)
         Values.Titles[i] = Header->text(i);
     if (Row) {
         Values.Prefix = Row->text(0);
-        Values.Length = StrToIntDef(ToAnsi(Row->text(1)), 0);
+        Values.Length = StrToIntDef(FromQString(Row->text(1)), 0);
         Values.Substitution = Row->text(2);
     }
     if (!ExecutePrefixDialog(this, Values))
         return;
     if (!Row) {
         Row = new QTreeWidgetItem(lsvPrefixes);
-        Row->setIcon(0, LoadImage("phone"));
+        Row->setIcon(0, imlMain->Icon(2));
     }
     Row->setText(0, Values.Prefix);
     Row->setText(1, QString::number(Values.Length));
@@ -225,7 +228,7 @@ void TfrmMain::btnNewFieldClick(bool Edit)
     if (Row) {
         Dialog.edtField->setText(Row->text(fcName));
         const QString Index = Row->text(fcIndex);
-        Dialog.edtIndex->setValue(Index.isEmpty() ? -1 : StrToIntDef(ToAnsi(Index), 0));
+        Dialog.edtIndex->setValue(Index.isEmpty() ? -1 : StrToIntDef(FromQString(Index), 0));
         (IsIndexRow(Row) ? Dialog.chkIndex : Dialog.chkField)->setChecked(true);
         Dialog.edtFormat->setText(Row->text(fcTemplate));
     } else {
@@ -238,7 +241,7 @@ void TfrmMain::btnNewFieldClick(bool Edit)
         return;
     if (!Row) {
         Row = new QTreeWidgetItem(lsvFields);
-        Row->setIcon(0, LoadImage("document.add"));
+        Row->setIcon(0, imlMain->Icon(3));
     }
     const bool Index = Dialog.chkIndex->isChecked();
     Row->setText(fcName, Dialog.edtField->text());
@@ -256,27 +259,27 @@ void TfrmMain::btnGetFieldsClick()
     if (Busy())
         return;
     const TBusyScope Scope(*this);
-    AssignConnection(*intWebForm);
-    intWebForm->FormURL = ToAnsi(edtUrl->text());
+    AppCore->AssignConnection(*intWebForm);
+    intWebForm->FormURL = FromQString(edtUrl->text());
     intWebForm->FormIndex = edtFormIndex->value();
-    intWebForm->PostParams = ToAnsi(edtPost->text());
+    intWebForm->PostParams = FromQString(edtPost->text());
     intWebForm->RepeatNum = edtRepeat->value();
     intWebForm->GetForm();
 
     const TStringList& Names = intWebForm->Fields;
     for (int i = 0; i < Names.Count(); ++i) {
-        const QString Name = FromAnsi(Names[i]);
+        const QString Name = ToQString(Names[i]);
         const QString Position = QString::number(i);
         QTreeWidgetItem* Found = nullptr;
         for (int r = 0; r < lsvFields->topLevelItemCount() && !Found; ++r) {
             QTreeWidgetItem* Row = lsvFields->topLevelItem(r);
-            if (AsciiLowerCase(ToAnsi(Row->text(fcName))) == AsciiLowerCase(Names[i]) || Row->text(fcIndex) == Position)
+            if (AsciiLowerCase(FromQString(Row->text(fcName))) == AsciiLowerCase(Names[i]) || Row->text(fcIndex) == Position)
                 Found = Row;
         }
         QTreeWidgetItem* Row = Found ? Found : AddFieldRow({});
         Row->setText(fcName, Name);
         Row->setText(fcIndex, Position);
-        Row->setText(fcValue, i < intWebForm->Values.Count() ? FromAnsi(intWebForm->Values[i]) : QString());
+        Row->setText(fcValue, i < intWebForm->Values.Count() ? ToQString(intWebForm->Values[i]) : QString());
     }
     Resort(lsvFields);
 }

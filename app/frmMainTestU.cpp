@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "app/CoreBridge.h"
+#include "app/EditorText.h"
 #include "app/FormBuild.h"
+#include "core/QtText.h"
+#include "core/StAppCore.h"
 #include "base/FileUtils.h"
 #include "base/StringList.h"
 #include "engine/StSmsSender.h"
@@ -149,7 +151,7 @@ void TfrmMain::tabTestShow()
     const QString Previous = cmbPrefix->currentText();
     cmbPrefix->clear();
     for (const std::string& Prefix : intSms->Prefixes())
-        cmbPrefix->addItem(FromAnsi(Prefix));
+        cmbPrefix->addItem(ToQString(Prefix));
     cmbPrefix->setCurrentIndex(cmbPrefix->findText(Previous));
 }
 
@@ -161,18 +163,18 @@ void TfrmMain::btnSendClick()
     stbTest->clearMessage();
 
     CreateBrowsers();
-    AssignConnection(*intRequest);
-    intRequest->PostParams.SetText(ToAnsi(edtPost->text()));
+    AppCore->AssignConnection(*intRequest);
+    intRequest->PostParams.SetText(FromQString(edtPost->text()));
     intRequest->Method = edtPost->text().isEmpty() ? mtGet : mtPost;
     const QString Url = edtUrl->text();
-    memForm->SetText(intRequest->DownloadContent(ToAnsi(Url)));
+    memForm->SetText(intRequest->DownloadContent(FromQString(Url)));
     intForm->load(QUrl::fromUserInput(Url));
 
-    AssignConnection(*intSms);
-    intSms->Prefix = ToAnsi(cmbPrefix->currentText());
-    intSms->Number = ToAnsi(edtNumber->text());
-    intSms->Message.SetText(ToAnsi(edtMessage->text()));
-    intSms->ResponseFile = NewTempFileName();
+    AppCore->AssignConnection(*intSms);
+    intSms->Prefix = FromQString(cmbPrefix->currentText());
+    intSms->Number = FromQString(edtNumber->text());
+    intSms->Message.SetText(FromQString(edtMessage->text()));
+    intSms->ResponseFile = AppCore->NewTempFileName();
     switch (intSms->Send()) {
     case TStSmsSender::srSent:
         stbTest->showMessage(QStringLiteral("Ok"));
@@ -184,7 +186,7 @@ void TfrmMain::btnSendClick()
         stbTest->showMessage(Dict("error"));
     }
 
-    QFile Answer(QString::fromStdString(intSms->ResponseFile));
+    QFile Answer(ToQPath(intSms->ResponseFile));
     if (Answer.open(QIODevice::ReadOnly)) {
         const QByteArray Bytes = Answer.readAll();
         memSource->SetText(Bytes.toStdString());
@@ -193,7 +195,7 @@ void TfrmMain::btnSendClick()
         const QString Page = Answer.fileName() + QStringLiteral(".html");
         QFile::remove(Page);
         if (Answer.copy(Page)) {
-            AddTempFile(Page.toStdString());
+            AppCore->AddTempFile(FromQPath(Page));
             itnBrowser->load(QUrl::fromLocalFile(Page));
         }
     }

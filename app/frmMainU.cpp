@@ -18,14 +18,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/CoreBridge.h"
+#include "app/EditorText.h"
 #include "app/DefinitionBinding.h"
 #include "app/EditorFile.h"
 #include "app/FormBuild.h"
+#include "base/FileUtils.h"
+#include "core/QtText.h"
+#include "core/StAppCore.h"
+#include "core/StImageList.h"
+#include "core/StMessages.h"
+#include "core/StTranslateUtils.h"
 #include "app/frmFieldU.h"
 #include "engine/StSmsSender.h"
 #include "engine/StWebForm.h"
 #include "net/StHttpRequest.h"
+#include "net/StWebUtils.h"
 #include "ui/StEditCoreMain.h"
 #include "ui/StSpeedButton.h"
 
@@ -65,6 +72,9 @@ TfrmMain::TfrmMain(QWidget* Parent)
     setFont(QFont(QStringLiteral("Verdana"), 8));
     resize(677, 428);
     setMinimumSize(677, 428);
+    imlMain = new TStImageList(this);
+    imlMain->Resources.SetText("document.checked\ndocument.source\nphone\ndocument.add\nweb.execute");
+    imlMain->Rebuild();
 
     sysEditor->DefaultExt = QStringLiteral("def");
     sysEditor->OnFileNew = [this] { sysEditorFileNew(); };
@@ -95,18 +105,18 @@ TfrmMain::TfrmMain(QWidget* Parent)
         QWidget* Tab;
         const char* Name;
         const char* Caption;
-        const char* Image;
+        int Image;
     } Tabs[] = {
-        { tabMain, "tabMain", "Základní", "" },
-        { tabResult, "tabResult", "Odezvy", "document.source" },
-        { tabPrefixes, "tabPrefixes", "Předvolby", "phone" },
-        { tabFields, "tabFields", "Pole", "document.add" },
-        { tabTest, "tabTest", "Test", "web.execute" },
+        { tabMain, "tabMain", "Základní", 0 },
+        { tabResult, "tabResult", "Odezvy", 1 },
+        { tabPrefixes, "tabPrefixes", "Předvolby", 2 },
+        { tabFields, "tabFields", "Pole", 3 },
+        { tabTest, "tabTest", "Test", 4 },
     };
     for (const auto& T : Tabs) {
         T.Tab->setObjectName(QString::fromLatin1(T.Name));
         T.Tab->setAccessibleName(QString::fromUtf8(T.Caption));
-        pgcMain->addTab(T.Tab, *T.Image ? LoadImage(T.Image) : QIcon(), QString::fromUtf8(T.Caption));
+        pgcMain->addTab(T.Tab, imlMain->Icon(T.Image), QString::fromUtf8(T.Caption));
     }
     setCentralWidget(pgcMain);
     connect(pgcMain, &QTabWidget::currentChanged, this, &TfrmMain::pgcMainChange);
@@ -233,10 +243,12 @@ QWidget* TfrmMain::BuildResultTab()
 
 void TfrmMain::FormCreate()
 {
-    InstallMessagePump();
-    const QString Defs = QCoreApplication::applicationDirPath() + QStringLiteral("/TempDefs");
-    QDir().mkpath(Defs);
-    intSms->DefsDir = ToAnsi(Defs);
+    // Transfers wait on this thread; meanwhile the window goes on painting and answering.
+    if (!PumpMessagesInstalledHere())
+        SetPumpMessagesHook([] { QCoreApplication::processEvents(); });
+    AppCore->WebUpdate.RemoteFile = "http://update.quillworks.example/update/kestrel.php";
+    intSms->DefsDir = AppCore->AppDir + "TempDefs";
+    ForceFolders(intSms->DefsDir);
     sysEditorFileChanged();
     memForm->SetReadOnly(true);
     memSource->SetReadOnly(true);
@@ -300,7 +312,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 void TfrmMain::sysEditorFileChanged()
 {
     const QString Name = sysEditor->FileName.empty() ? Dict("newfile", tfLowerCase)
-                                                     : QString::fromStdString(sysEditor->FileName);
+                                                     : ToQPath(sysEditor->FileName);
     setWindowTitle(QStringLiteral("%1 %2 [%3]").arg(QString::fromLatin1(Title), QString::fromLatin1(Version), Name));
     setAccessibleName(windowTitle());
 }
@@ -309,24 +321,24 @@ TStGatewayDefinition TfrmMain::Definition() const
 {
     TStGatewayDefinition D;
     for (const TTextBinding& B : TextBindings())
-        D.*B.Value = ToAnsi(findChild<QLineEdit*>(QString::fromLatin1(B.Control))->text());
+        D.*B.Value = FromQString(findChild<QLineEdit*>(QString::fromLatin1(B.Control))->text());
     for (const TNumberBinding& B : NumberBindings())
         D.*B.Value = findChild<QSpinBox*>(QString::fromLatin1(B.Control))->value();
     for (const TOptionBinding& B : OptionBindings())
         D.*B.Value = findChild<QCheckBox*>(QString::fromLatin1(B.Control))->isChecked();
     D.SentOk.clear();
     for (const QString& Line : memOk->toPlainText().split(QLatin1Char('\n')))
-        D.SentOk.push_back(ToAnsi(Line));
+        D.SentOk.push_back(FromQString(Line));
     for (int i = 0; i < lsvPrefixes->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* Row = lsvPrefixes->topLevelItem(i);
-        D.Prefixes.push_back({ ToAnsi(Row->text(0)), ToAnsi(Row->text(1)), ToAnsi(Row->text(2)) });
+        D.Prefixes.push_back({ FromQString(Row->text(0)), FromQString(Row->text(1)), FromQString(Row->text(2)) });
     }
     for (int i = 0; i < lsvFields->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* Row = lsvFields->topLevelItem(i);
         TStFieldRow Field;
-        Field.Name = ToAnsi(Row->text(0));
-        Field.Template = ToAnsi(Row->text(1));
-        Field.Index = ToAnsi(Row->text(2));
+        Field.Name = FromQString(Row->text(0));
+        Field.Template = FromQString(Row->text(1));
+        Field.Index = FromQString(Row->text(2));
         Field.Kind = IsIndexRow(Row) ? TStFieldKind::fkIndex : TStFieldKind::fkField;
         D.Fields.push_back(std::move(Field));
     }
@@ -338,14 +350,14 @@ void TfrmMain::SetDefinition(const TStGatewayDefinition& D)
     // Filling the window is no edit of the definition.
     Loading = true;
     for (const TTextBinding& B : TextBindings())
-        findChild<QLineEdit*>(QString::fromLatin1(B.Control))->setText(FromAnsi(D.*B.Value));
+        findChild<QLineEdit*>(QString::fromLatin1(B.Control))->setText(ToQString(D.*B.Value));
     for (const TNumberBinding& B : NumberBindings())
         findChild<QSpinBox*>(QString::fromLatin1(B.Control))->setValue(D.*B.Value);
     for (const TOptionBinding& B : OptionBindings())
         findChild<QCheckBox*>(QString::fromLatin1(B.Control))->setChecked(D.*B.Value);
     QStringList Lines;
     for (const std::string& Line : D.SentOk)
-        Lines << FromAnsi(Line);
+        Lines << ToQString(Line);
     memOk->setPlainText(Lines.join(QLatin1Char('\n')));
     lsvPrefixes->clear();
     for (const TStPrefixRow& Row : D.Prefixes)
@@ -374,7 +386,7 @@ void TfrmMain::SaveDefinition(const std::string& Path)
 {
     if (Definition().Save(Path))
         return;
-    const QFileInfo Target(QString::fromStdString(Path));
+    const QFileInfo Target(ToQPath(Path));
     const QFileInfo Folder(Target.absolutePath());
     QString Reason;
     if (!Folder.isDir())
@@ -385,7 +397,7 @@ void TfrmMain::SaveDefinition(const std::string& Path)
         Reason = Dict("SaveNoRights");
     else
         Reason = Dict("SaveFailed");
-    ErrorMessage(Dict("SaveError") + QLatin1Char('\n') + QString::fromStdString(Path) + QLatin1Char('\n') + Reason);
+    ErrorMessage(FromQString(Dict("SaveError")) + "\n" + Path + "\n" + FromQString(Reason));
     throw EStSaveFailed(Path);
 }
 

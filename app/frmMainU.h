@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 class QWebEngineView;
 class TEditorFile;
 class TStEditCoreMain;
+class TStImageList;
 class TStSpeedButton;
 class TStHttpRequest;
 class TStSmsSender;
@@ -65,6 +66,7 @@ public:
     TStSpeedButton* btnSaveFileAs;
     TStSpeedButton* btnCore;
     QMenu* mnuCore;
+    TStImageList* imlMain;
     QTabWidget* pgcMain;
     QWidget* tabMain;
     QWidget* tabResult;

@@ -2,31 +2,32 @@
 // question answered through the windows' test hooks.
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "app/EditorFile.h"
+#include "app/EditorText.h"
+#include "app/frmFieldU.h"
+#include "app/frmMainU.h"
+#include "core/StMessages.h"
 #include "ui/StButton.h"
 #include "ui/StEditCoreMain.h"
 #include "ui/StSpeedButton.h"
 
-#include "app/CoreBridge.h"
-#include "app/EditorFile.h"
-#include "app/frmFieldU.h"
-#include "app/frmMainU.h"
-
 struct TEditorWindow {
     TEditorWindow()
     {
-        ErrorMessageHook = [this](const QString& Text) { Errors << Text; };
+        StDialogHooks::ClearShownMessages();
+        StDialogHooks::ClearNextAnswers();
         Main.FieldDialog = &Field;
         Main.show();
     }
     ~TEditorWindow()
     {
-        ErrorMessageHook = {};
         TEditorFile::NextFileNameHook = {};
-        TEditorFile::SaveQuestionHook = {};
         TfrmField::ExecuteHook = {};
         Main.sysEditor->Modified = false;
+        StDialogHooks::ClearNextAnswers();
     }
 
     // Opens Path through the window's open command.
@@ -41,8 +42,16 @@ struct TEditorWindow {
         TEditorFile::NextFileNameHook = [Path] { return Path; };
         return Main.sysEditor->SaveFileAs();
     }
+    // The texts of the error boxes shown since the window was made.
+    static std::vector<std::string> Errors()
+    {
+        std::vector<std::string> Texts;
+        for (const auto& Shown : StDialogHooks::ShownMessages())
+            if (Shown.Kind == mkError)
+                Texts.push_back(Shown.Text);
+        return Texts;
+    }
 
     TfrmMain Main;
     TfrmField Field { &Main };
-    QStringList Errors;
 };

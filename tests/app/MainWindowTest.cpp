@@ -11,6 +11,7 @@
 
 #include "app/DefinitionBinding.h"
 #include "base/StIniFiles.h"
+#include "core/StTranslateUtils.h"
 #include "tests/app/EditorWindow.h"
 #include "tests/fixtures/TestServers.h"
 
@@ -140,10 +141,10 @@ TEST(MainWindowTest, EditsMarkTheDefinitionModifiedAndSwitchingTabsDoesNot)
         EXPECT_TRUE(W.Main.sysEditor->Modified);
     }
     // Closing a modified definition asks; cancelling keeps the window open.
-    int Asked = 0;
-    TEditorFile::SaveQuestionHook = [&] { ++Asked; return 2; };
+    StDialogHooks::QueueNextAnswer(mkConfirmCancel, mrCancel);
     EXPECT_FALSE(W.Main.close());
-    EXPECT_EQ(Asked, 1);
+    ASSERT_EQ(StDialogHooks::ShownMessages().size(), 1u);
+    EXPECT_EQ(StDialogHooks::ShownMessages()[0].Kind, mkConfirmCancel);
     EXPECT_TRUE(W.Main.isVisible());
 }
 
@@ -171,8 +172,8 @@ TEST(MainWindowTest, SaveThatCannotReplaceTheTargetLosesNothing)
     EXPECT_FALSE(W.SaveAs("/proc/formsmith-test.def"));
     EXPECT_TRUE(W.Main.sysEditor->Modified);
     EXPECT_EQ(W.Main.edtTitle->text(), Title);
-    ASSERT_EQ(W.Errors.size(), 1);
-    EXPECT_TRUE(W.Errors[0].contains(QStringLiteral("/proc/formsmith-test.def")));
+    ASSERT_EQ(W.Errors().size(), 1u);
+    EXPECT_NE(W.Errors()[0].find("/proc/formsmith-test.def"), std::string::npos);
 
     if (geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind the superuser";
@@ -185,7 +186,7 @@ TEST(MainWindowTest, SaveThatCannotReplaceTheTargetLosesNothing)
     EXPECT_FALSE(Saved);
     EXPECT_EQ(ReadFile(Target), "[Main]\r\nTitle=old\r\n");
     EXPECT_TRUE(W.Main.sysEditor->Modified);
-    EXPECT_EQ(W.Errors.size(), 2);
+    EXPECT_EQ(W.Errors().size(), 2u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "app/PrefixDialog.h"
 #include "base/StIniFiles.h"
+#include "core/QtText.h"
 #include "tests/app/EditorWindow.h"
 #include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
@@ -60,16 +61,16 @@ TEST(FieldDialogTest, OkIsRefusedWithoutNameOrWithNegativeIndex)
         QString FieldName;
         bool IndexType;
         int Index;
-        QString Error;
+        std::string Error;
     } Cases[] = {
-        { "field without name", {}, false, 3, Dict("FieldError") },
-        { "index below zero", {}, true, -1, Dict("IndexError") },
+        { "field without name", {}, false, 3, FromQString(Dict("FieldError")) },
+        { "index below zero", {}, true, -1, FromQString(Dict("IndexError")) },
         { "named field", QStringLiteral("text"), false, -1, {} },
         { "index row without name", {}, true, 0, {} },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        W.Errors.clear();
+        StDialogHooks::ClearShownMessages();
         bool StayedOpen = false;
         TfrmField::ExecuteHook = [&](TfrmField& Shown) {
             Shown.edtField->setText(C.FieldName);
@@ -81,9 +82,9 @@ TEST(FieldDialogTest, OkIsRefusedWithoutNameOrWithNegativeIndex)
                 Shown.btnCancel->click();
         };
         const bool Accepted = D.Execute();
-        EXPECT_EQ(Accepted, C.Error.isEmpty());
-        EXPECT_EQ(StayedOpen, !C.Error.isEmpty());
-        EXPECT_EQ(W.Errors, C.Error.isEmpty() ? QStringList() : QStringList { C.Error });
+        EXPECT_EQ(Accepted, C.Error.empty());
+        EXPECT_EQ(StayedOpen, !C.Error.empty());
+        EXPECT_EQ(W.Errors(), C.Error.empty() ? std::vector<std::string>() : std::vector { C.Error });
         EXPECT_FALSE(D.isVisible());
     }
 }
