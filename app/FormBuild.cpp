@@ -12,8 +12,8 @@ QGroupBox* NewGroup(QWidget* Parent, const char* Name, const char* Caption)
     Box->setObjectName(QString::fromLatin1(Name));
     Box->setAccessibleName(Box->title());
     auto* Layout = new QVBoxLayout(Box);
-    Layout->setContentsMargins(4, 2, 4, 2);
-    Layout->setSpacing(2);
+    Layout->setContentsMargins(4, 0, 4, 1);
+    Layout->setSpacing(1);
     return Box;
 }
 

@@ -156,7 +156,8 @@ QWidget* TfrmMain::BuildMainTab()
 {
     auto* Tab = new QWidget;
     auto* Grid = new QGridLayout(Tab);
-    Grid->setVerticalSpacing(2);
+    Grid->setVerticalSpacing(0);
+    Grid->setContentsMargins(6, 2, 6, 2);
     auto Text = [&](const char* GroupName, const char* Caption, const char* Name, int Row, int Column, int Span) {
         QGroupBox* Box = NewGroup(Tab, GroupName, Caption);
         Grid->addWidget(Box, Row, Column, 1, Span);
@@ -186,20 +187,20 @@ QWidget* TfrmMain::BuildMainTab()
 
     QGroupBox* grbFormat = NewGroup(Tab, "grbFormat", "Formát emailu");
     Grid->addWidget(grbFormat, 5, 0, 1, 3);
+    // The insert buttons sit above the edit, in the group's caption line.
     auto* FormatButtons = new QHBoxLayout;
-    FormatButtons->setContentsMargins(0, 0, 0, 0);
+    FormatButtons->setContentsMargins(0, 0, 4, 0);
     auto Insert = [&](const char* Name, const char* Caption) {
-        auto* Button = new TStSpeedButton(grbFormat);
+        auto* Button = new TStSpeedButton(Tab);
         Button->setObjectName(QString::fromLatin1(Name));
         Button->SetCaption(QString::fromUtf8(Caption));
-        Button->setMinimumWidth(75);
+        Button->setFixedSize(75, 17);
         FormatButtons->addWidget(Button);
         return Button;
     };
     btnPrefix = Insert("btnPrefix", "Předvolba");
     btnNumber = Insert("btnNumber", "Číslo");
-    FormatButtons->addStretch();
-    static_cast<QVBoxLayout*>(grbFormat->layout())->addLayout(FormatButtons);
+    Grid->addLayout(FormatButtons, 5, 0, 1, 3, Qt::AlignTop | Qt::AlignRight);
     edtFormat = Control<QLineEdit>(grbFormat, "edtFormat");
     connect(edtFormat, &QLineEdit::textChanged, this, &TfrmMain::edtTitleChange);
     connect(btnPrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnPrefixClick);
