@@ -24,6 +24,7 @@
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
 #include "engine/StWebForm.h"
+#include "ui/StListView.h"
 #include "ui/StSpeedButton.h"
 
 namespace {
@@ -32,9 +33,9 @@ enum TFieldColumn { fcName, fcTemplate, fcIndex, fcType, fcValue };
 // Which kind a field row is; the type column shows it as the matching label.
 constexpr int KindRole = Qt::UserRole;
 
-QTreeWidget* Table(QWidget* Parent, const char* Name, const QStringList& Captions)
+TStListView* Table(QWidget* Parent, const char* Name, const QStringList& Captions)
 {
-    auto* List = new QTreeWidget(Parent);
+    auto* List = new TStListView(Parent);
     List->setObjectName(QString::fromLatin1(Name));
     List->setAccessibleName(QString::fromLatin1(Name));
     List->setRootIsDecorated(false);
@@ -130,8 +131,6 @@ void TfrmMain::AddPrefixRow(const TStPrefixRow& Row)
     Item->setIcon(0, imlMain->Icon(2));
 }
 
-void TfrmMain::Resort(QTreeWidget* Table) { Table->sortItems(0, Qt::AscendingOrder); }
-
 QTreeWidgetItem* TfrmMain::AddFieldRow(const TStFieldRow& Row, const std::string& PageValue)
 {
     const bool Index = Row.Kind == TStFieldKind::fkIndex;
@@ -197,7 +196,7 @@ void TfrmMain::EditPrefix(QTreeWidgetItem* Row)
     Row->setText(0, Values.Prefix);
     Row->setText(1, QString::number(Values.Length));
     Row->setText(2, Values.Substitution);
-    Resort(lsvPrefixes);
+    lsvPrefixes->Resort(true);
     sysEditor->Modified = true;
 }
 
@@ -250,7 +249,7 @@ void TfrmMain::btnNewFieldClick(bool Edit)
     Row->setText(fcType, Index ? IndexLabel : FieldLabel);
     Row->setData(fcType, KindRole, Index);
     MarkTemplateRow(Row);
-    Resort(lsvFields);
+    lsvFields->Resort(true);
     sysEditor->Modified = true;
 }
 
@@ -281,5 +280,5 @@ void TfrmMain::btnGetFieldsClick()
         Row->setText(fcIndex, Position);
         Row->setText(fcValue, i < intWebForm->Values.Count() ? ToQString(intWebForm->Values[i]) : QString());
     }
-    Resort(lsvFields);
+    lsvFields->Resort(true);
 }

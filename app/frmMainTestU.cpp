@@ -22,6 +22,7 @@
 #include "net/StHttpRequest.h"
 #include "ui/StEditCoreMain.h"
 #include "ui/StEditCoreToolbars.h"
+#include "ui/StPageControl.h"
 #include "ui/StSpeedButton.h"
 
 namespace {
@@ -97,7 +98,7 @@ QWidget* TfrmMain::BuildTestTab()
     Inputs->addWidget(grbNumber, 1);
     Inputs->addWidget(grbMessage, 3);
 
-    pgcTest = new QTabWidget(Tab);
+    pgcTest = new TStPageControl(Tab);
     pgcTest->setObjectName(QStringLiteral("pgcTest"));
     pgcTest->setAccessibleName(QStringLiteral("pgcTest"));
     pgcTest->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 110px; }"));

@@ -34,6 +34,8 @@
 #include "net/StHttpRequest.h"
 #include "net/StWebUtils.h"
 #include "ui/StEditCoreMain.h"
+#include "ui/StListView.h"
+#include "ui/StPageControl.h"
 #include "ui/StSpeedButton.h"
 
 namespace {
@@ -91,7 +93,7 @@ TfrmMain::TfrmMain(QWidget* Parent)
     intRequest->Method = mtGet;
 
     BuildToolbar();
-    pgcMain = new QTabWidget(this);
+    pgcMain = new TStPageControl(this);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     pgcMain->setAccessibleName(QStringLiteral("pgcMain"));
     pgcMain->setIconSize(QSize(16, 16));
@@ -363,11 +365,11 @@ void TfrmMain::SetDefinition(const TStGatewayDefinition& D)
     lsvPrefixes->clear();
     for (const TStPrefixRow& Row : D.Prefixes)
         AddPrefixRow(Row);
-    Resort(lsvPrefixes);
+    lsvPrefixes->Resort(true);
     lsvFields->clear();
     for (const TStFieldRow& Row : D.Fields)
         AddFieldRow(Row);
-    Resort(lsvFields);
+    lsvFields->Resort(true);
     Loading = false;
 }
 

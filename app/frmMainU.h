@@ -17,13 +17,13 @@ class QMenu;
 class QPlainTextEdit;
 class QSpinBox;
 class QStatusBar;
-class QTabWidget;
-class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineView;
 class TEditorFile;
 class TStEditCoreMain;
 class TStImageList;
+class TStListView;
+class TStPageControl;
 class TStSpeedButton;
 class TStHttpRequest;
 class TStSmsSender;
@@ -67,7 +67,7 @@ public:
     TStSpeedButton* btnCore;
     QMenu* mnuCore;
     TStImageList* imlMain;
-    QTabWidget* pgcMain;
+    TStPageControl* pgcMain;
     QWidget* tabMain;
     QWidget* tabResult;
     QWidget* tabPrefixes;
@@ -99,11 +99,11 @@ public:
     QPlainTextEdit* memOk;
 
     // Prefix and field tables.
-    QTreeWidget* lsvPrefixes;
+    TStListView* lsvPrefixes;
     TStSpeedButton* btnNewPrefix;
     TStSpeedButton* btnEditPrefix;
     TStSpeedButton* btnDeletePrefix;
-    QTreeWidget* lsvFields;
+    TStListView* lsvFields;
     TStSpeedButton* btnNewField;
     TStSpeedButton* btnEditField;
     TStSpeedButton* btnDeleteField;
@@ -114,7 +114,7 @@ public:
     QComboBox* cmbPrefix;
     QLineEdit* edtNumber;
     QLineEdit* edtMessage;
-    QTabWidget* pgcTest;
+    TStPageControl* pgcTest;
     QWidget* tabForm;
     QWidget* tabFormSource;
     QWidget* tabResponse;
@@ -192,8 +192,6 @@ private:
 
     void AddPrefixRow(const TStPrefixRow& Row);
     QTreeWidgetItem* AddFieldRow(const TStFieldRow& Row, const std::string& PageValue = {});
-    // Sorts a table again after rows were added or changed.
-    static void Resort(QTreeWidget* Table);
     void EditPrefix(QTreeWidgetItem* Row);
     static void MarkTemplateRow(QTreeWidgetItem* Row);
     bool IsIndexRow(const QTreeWidgetItem* Row) const;

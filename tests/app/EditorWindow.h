@@ -12,6 +12,8 @@
 #include "core/StMessages.h"
 #include "ui/StButton.h"
 #include "ui/StEditCoreMain.h"
+#include "ui/StListView.h"
+#include "ui/StPageControl.h"
 #include "ui/StSpeedButton.h"
 
 struct TEditorWindow {
