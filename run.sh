@@ -28,6 +28,10 @@ if [ -x "$dist/formsmith" ]; then
   (cd "$dist/Examples" && ../formsmith "$@")
   exit
 fi
+# Until the editor exists: the demonstration window of the application core.
+if [ -x "$dist/formsmith-demo" ]; then
+  exec "$dist/formsmith-demo" "$@"
+fi
 echo "The editor is not built yet. The program folder $dist holds:"
 ls -1 "$dist"
 if [ -x "$dist/formsmith-cli" ]; then

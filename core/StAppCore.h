@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 
@@ -20,7 +21,6 @@
 
 class QAction;
 class QImage;
-class QMenu;
 class QWidget;
 class TStIniFile;
 class TStImageList;
