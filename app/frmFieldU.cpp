@@ -1,11 +1,12 @@
 #include "app/frmFieldU.h"
 
+#include <cmath>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "core/StImageList.h"
 #include "core/StMessages.h"
 #include "ui/StButton.h"
+#include "ui/StNumEdit.h"
 #include "ui/StSpeedButton.h"
 
 namespace {
@@ -64,11 +66,12 @@ TfrmField::TfrmField(QWidget* Parent)
     grbName->layout()->addWidget(edtField);
 
     auto* grbIndex = NewGroup(this, "grbIndex", "Index");
-    edtIndex = new QSpinBox(grbIndex);
+    edtIndex = new TStNumEdit(grbIndex);
     edtIndex->setObjectName(QStringLiteral("edtIndex"));
     edtIndex->setAccessibleName(grbIndex->title());
-    edtIndex->setRange(-1, 99999);
-    edtIndex->setSingleStep(1);
+    edtIndex->SetNumType(TNumType::ntInteger);
+    edtIndex->Step = 1;
+    edtIndex->SetValue(-1);
     grbIndex->layout()->addWidget(edtIndex);
 
     auto* grbType = NewGroup(this, "grbType", "Typ");
@@ -168,6 +171,8 @@ void TfrmField::BuildFormatMenu()
     AddEntries(AddSubmenu(mnuFormat, "itmOther", "Ostatní"), OtherEntries);
 }
 
+int TfrmField::IndexValue() const { return static_cast<int>(std::lround(edtIndex->Value())); }
+
 void TfrmField::itmPrefixClick(const QString& Text) { edtFormat->insert(Text); }
 
 bool TfrmField::Execute()
@@ -191,7 +196,7 @@ void TfrmField::done(int Result)
             ErrorMessage(FromQString(Dict("FieldError")));
             return;
         }
-        if (chkIndex->isChecked() && edtIndex->value() < 0) {
+        if (chkIndex->isChecked() && IndexValue() < 0) {
             ErrorMessage(FromQString(Dict("IndexError")));
             return;
         }

@@ -9,8 +9,8 @@
 class QLineEdit;
 class QMenu;
 class QRadioButton;
-class QSpinBox;
 class TStButton;
+class TStNumEdit;
 class TStSpeedButton;
 
 class TfrmField : public QDialog {
@@ -19,7 +19,7 @@ public:
     explicit TfrmField(QWidget* Parent = nullptr);
 
     QLineEdit* edtField;
-    QSpinBox* edtIndex;
+    TStNumEdit* edtIndex;
     QRadioButton* chkField;
     QRadioButton* chkIndex;
     QLineEdit* edtFormat;
@@ -28,6 +28,8 @@ public:
     TStButton* btnOk;
     TStButton* btnCancel;
 
+    // The index edit's value, rounded.
+    int IndexValue() const;
     // Shows the dialog modally; true when it closed with OK.
     bool Execute();
     // Tests answer the dialog here instead of in a modal loop: the hook gets the shown dialog and

@@ -1,6 +1,8 @@
 // The prefix and field tables of the main window.
 #include "app/frmMainU.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -8,13 +10,12 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/EditorText.h"
-#include "app/EditorFile.h"
+#include "ui/StFileEditor.h"
 #include "app/FormBuild.h"
 #include "core/QtText.h"
 #include "core/StAppCore.h"
@@ -25,6 +26,7 @@
 #include "base/SysUtils.h"
 #include "engine/StWebForm.h"
 #include "ui/StListView.h"
+#include "ui/StNumEdit.h"
 #include "ui/StSpeedButton.h"
 
 namespace {
@@ -227,12 +229,12 @@ void TfrmMain::btnNewFieldClick(bool Edit)
     if (Row) {
         Dialog.edtField->setText(Row->text(fcName));
         const QString Index = Row->text(fcIndex);
-        Dialog.edtIndex->setValue(Index.isEmpty() ? -1 : StrToIntDef(FromQString(Index), 0));
+        Dialog.edtIndex->SetValue(Index.isEmpty() ? -1 : StrToIntDef(FromQString(Index), 0));
         (IsIndexRow(Row) ? Dialog.chkIndex : Dialog.chkField)->setChecked(true);
         Dialog.edtFormat->setText(Row->text(fcTemplate));
     } else {
         Dialog.edtField->clear();
-        Dialog.edtIndex->setValue(-1);
+        Dialog.edtIndex->SetValue(-1);
         Dialog.chkField->setChecked(true);
         Dialog.edtFormat->clear();
     }
@@ -245,7 +247,8 @@ void TfrmMain::btnNewFieldClick(bool Edit)
     const bool Index = Dialog.chkIndex->isChecked();
     Row->setText(fcName, Dialog.edtField->text());
     Row->setText(fcTemplate, Dialog.edtFormat->text());
-    Row->setText(fcIndex, Dialog.edtIndex->value() >= 0 ? QString::number(Dialog.edtIndex->value()) : QString());
+    const int Position = Dialog.IndexValue();
+    Row->setText(fcIndex, Position >= 0 ? QString::number(Position) : QString());
     Row->setText(fcType, Index ? IndexLabel : FieldLabel);
     Row->setData(fcType, KindRole, Index);
     MarkTemplateRow(Row);
@@ -260,9 +263,9 @@ void TfrmMain::btnGetFieldsClick()
     const TBusyScope Scope(*this);
     AppCore->AssignConnection(*intWebForm);
     intWebForm->FormURL = FromQString(edtUrl->text());
-    intWebForm->FormIndex = edtFormIndex->value();
+    intWebForm->FormIndex = static_cast<int>(std::lround(edtFormIndex->Value()));
     intWebForm->PostParams = FromQString(edtPost->text());
-    intWebForm->RepeatNum = edtRepeat->value();
+    intWebForm->RepeatNum = static_cast<int>(std::lround(edtRepeat->Value()));
     intWebForm->GetForm();
 
     const TStringList& Names = intWebForm->Fields;

@@ -1,5 +1,7 @@
 #include "app/frmMainU.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -20,7 +21,7 @@
 
 #include "app/EditorText.h"
 #include "app/DefinitionBinding.h"
-#include "app/EditorFile.h"
+#include "ui/StFileEditor.h"
 #include "app/FormBuild.h"
 #include "base/FileUtils.h"
 #include "core/QtText.h"
@@ -35,6 +36,7 @@
 #include "net/StWebUtils.h"
 #include "ui/StEditCoreMain.h"
 #include "ui/StListView.h"
+#include "ui/StNumEdit.h"
 #include "ui/StPageControl.h"
 #include "ui/StSpeedButton.h"
 
@@ -53,19 +55,23 @@ template <typename T> T* Control(QGroupBox* Box, const char* Name)
     return Widget;
 }
 
-QSpinBox* NumberControl(QGroupBox* Box, const char* Name)
+TStNumEdit* NumberControl(QGroupBox* Box, const char* Name)
 {
-    auto* Edit = Control<QSpinBox>(Box, Name);
-    Edit->setRange(-999999999, 999999999);
-    Edit->setSingleStep(1);
+    auto* Edit = Control<TStNumEdit>(Box, Name);
+    Edit->SetNumType(TNumType::ntInteger);
+    Edit->Step = 1;
+    Edit->SetValue(0);
     return Edit;
 }
+
+// The edits hold whole numbers; a value is rounded when read.
+int NumberValue(const TStNumEdit* Edit) { return static_cast<int>(std::lround(Edit->Value())); }
 
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* Parent)
     : QMainWindow(Parent)
-    , sysEditor(std::make_unique<TEditorFile>(this))
+    , sysEditor(new TStFileEditor(this))
     , intSms(std::make_unique<TStSmsSender>())
     , intWebForm(std::make_unique<TStWebForm>())
     , intRequest(std::make_unique<TStHttpRequest>())
@@ -78,7 +84,9 @@ TfrmMain::TfrmMain(QWidget* Parent)
     imlMain->Resources.SetText("document.checked\ndocument.source\nphone\ndocument.add\nweb.execute");
     imlMain->Rebuild();
 
-    sysEditor->DefaultExt = QStringLiteral("def");
+    sysEditor->Options.SetDialogType(TDialogType::dtStandart);
+    sysEditor->Options.SetDefaultExt(QStringLiteral("def"));
+    sysEditor->HandleCmdLine = false;
     sysEditor->OnFileNew = [this] { sysEditorFileNew(); };
     sysEditor->OnFileOpen = [this] { sysEditorFileOpen(); };
     sysEditor->OnFileSave = [this] { sysEditorFileSave(); };
@@ -170,8 +178,8 @@ QWidget* TfrmMain::BuildMainTab()
     auto Number = [&](const char* GroupName, const char* Caption, const char* Name, int Row, int Column) {
         QGroupBox* Box = NewGroup(Tab, GroupName, Caption);
         Grid->addWidget(Box, Row, Column);
-        QSpinBox* Edit = NumberControl(Box, Name);
-        connect(Edit, &QSpinBox::valueChanged, this, &TfrmMain::edtTitleChange);
+        TStNumEdit* Edit = NumberControl(Box, Name);
+        connect(Edit, &TStNumEdit::textChanged, this, &TfrmMain::edtTitleChange);
         return Edit;
     };
 
@@ -292,8 +300,8 @@ void TfrmMain::FormShow()
 {
     IndexLabel = Dict("index");
     FieldLabel = Dict("field");
-    sysEditor->Filter = Dict("EditorFilter");
-    sysEditor->SaveConfirm = Dict("SaveConfirm");
+    sysEditor->Options.SetFilter(Dict("EditorFilter"));
+    sysEditor->Options.SetSaveConfirm(Dict("SaveConfirm"));
     if (pgcMain->currentWidget() == tabMain)
         edtTitle->setFocus();
 }
@@ -314,8 +322,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 
 void TfrmMain::sysEditorFileChanged()
 {
-    const QString Name = sysEditor->FileName.empty() ? Dict("newfile", tfLowerCase)
-                                                     : ToQPath(sysEditor->FileName);
+    const QString Name = sysEditor->FileName.isEmpty() ? Dict("newfile", tfLowerCase) : sysEditor->FileName;
     setWindowTitle(QStringLiteral("%1 %2 [%3]").arg(QString::fromLatin1(Title), QString::fromLatin1(Version), Name));
     setAccessibleName(windowTitle());
 }
@@ -326,7 +333,7 @@ TStGatewayDefinition TfrmMain::Definition() const
     for (const TTextBinding& B : TextBindings())
         D.*B.Value = FromQString(findChild<QLineEdit*>(QString::fromLatin1(B.Control))->text());
     for (const TNumberBinding& B : NumberBindings())
-        D.*B.Value = findChild<QSpinBox*>(QString::fromLatin1(B.Control))->value();
+        D.*B.Value = NumberValue(findChild<TStNumEdit*>(QString::fromLatin1(B.Control)));
     for (const TOptionBinding& B : OptionBindings())
         D.*B.Value = findChild<QCheckBox*>(QString::fromLatin1(B.Control))->isChecked();
     D.SentOk.clear();
@@ -355,7 +362,7 @@ void TfrmMain::SetDefinition(const TStGatewayDefinition& D)
     for (const TTextBinding& B : TextBindings())
         findChild<QLineEdit*>(QString::fromLatin1(B.Control))->setText(ToQString(D.*B.Value));
     for (const TNumberBinding& B : NumberBindings())
-        findChild<QSpinBox*>(QString::fromLatin1(B.Control))->setValue(D.*B.Value);
+        findChild<TStNumEdit*>(QString::fromLatin1(B.Control))->SetValue(D.*B.Value);
     for (const TOptionBinding& B : OptionBindings())
         findChild<QCheckBox*>(QString::fromLatin1(B.Control))->setChecked(D.*B.Value);
     QStringList Lines;
@@ -378,12 +385,12 @@ void TfrmMain::sysEditorFileNew() { SetDefinition(TStGatewayDefinition()); }
 void TfrmMain::sysEditorFileOpen()
 {
     TStGatewayDefinition D;
-    D.Load(sysEditor->FileName);
+    D.Load(FromQPath(sysEditor->FileName));
     SetDefinition(D);
     pgcMain->setCurrentWidget(tabMain);
 }
 
-void TfrmMain::sysEditorFileSave() { SaveDefinition(sysEditor->FileName); }
+void TfrmMain::sysEditorFileSave() { SaveDefinition(FromQPath(sysEditor->FileName)); }
 
 void TfrmMain::SaveDefinition(const std::string& Path)
 {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/EditorFile.h"
+#include "core/QtText.h"
+#include "ui/StFileDialog.h"
+#include "ui/StFileEditor.h"
+#include "ui/StNumEdit.h"
 #include "app/EditorText.h"
 #include "app/frmFieldU.h"
 #include "app/frmMainU.h"
@@ -26,7 +29,7 @@ struct TEditorWindow {
     }
     ~TEditorWindow()
     {
-        TEditorFile::NextFileNameHook = {};
+        TStFileDialog::NextFileName.reset();
         TfrmField::ExecuteHook = {};
         Main.sysEditor->Modified = false;
         StDialogHooks::ClearNextAnswers();
@@ -35,13 +38,13 @@ struct TEditorWindow {
     // Opens Path through the window's open command.
     void Open(const std::string& Path)
     {
-        TEditorFile::NextFileNameHook = [Path] { return Path; };
+        TStFileDialog::NextFileName = std::optional<QString>(ToQPath(Path));
         Main.btnOpenFile->click();
     }
     // Saves through the save-as command; the result of the command.
     bool SaveAs(const std::string& Path)
     {
-        TEditorFile::NextFileNameHook = [Path] { return Path; };
+        TStFileDialog::NextFileName = std::optional<QString>(ToQPath(Path));
         return Main.sysEditor->SaveFileAs();
     }
     // The texts of the error boxes shown since the window was made.

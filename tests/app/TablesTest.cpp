@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTreeWidget>
 
 #include "app/PrefixDialog.h"
@@ -75,7 +74,7 @@ TEST(FieldDialogTest, OkIsRefusedWithoutNameOrWithNegativeIndex)
         TfrmField::ExecuteHook = [&](TfrmField& Shown) {
             Shown.edtField->setText(C.FieldName);
             (C.IndexType ? Shown.chkIndex : Shown.chkField)->setChecked(true);
-            Shown.edtIndex->setValue(C.Index);
+            Shown.edtIndex->SetValue(C.Index);
             Shown.btnOk->click();
             StayedOpen = Shown.isVisible();
             if (StayedOpen)
@@ -96,10 +95,10 @@ TEST(FieldTableTest, NewRowsShowTheirKindAndOnlyTemplatesAreSaved)
     TEditorWindow W;
     auto Add = [&](bool IndexType, int Index, const QString& FieldName, const QString& Format) {
         TfrmField::ExecuteHook = [=](TfrmField& D) {
-            EXPECT_EQ(D.edtIndex->value(), -1);
+            EXPECT_EQ(D.IndexValue(), -1);
             EXPECT_TRUE(D.chkField->isChecked());
             (IndexType ? D.chkIndex : D.chkField)->setChecked(true);
-            D.edtIndex->setValue(Index);
+            D.edtIndex->SetValue(Index);
             D.edtField->setText(FieldName);
             D.edtFormat->setText(Format);
             D.btnOk->click();
