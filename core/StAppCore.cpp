@@ -153,6 +153,8 @@ TStAppCore::TStAppCore(std::string_view title, std::string_view version, TStAppC
         InstanceGuard->OnInstanceStarted
             = [this](TStOneInstance&, const TStringList& params) { InstanceStarted(params); };
     }
+    // Network waits on this thread keep the windows alive.
+    SetPumpMessagesHook([] { QCoreApplication::processEvents(); });
     RandomCode = RandomText(32);
     RegisterPictureLibrary();
     SwapPatcher(AppDir + "patcher.new");
@@ -183,6 +185,8 @@ TStAppCore::~TStAppCore()
         Settings->WriteString("Main", "LastLanguage", LanguageFile);
     }
     InstanceGuard.reset();
+    if (PumpMessagesInstalledHere())
+        SetPumpMessagesHook({});
     FreeLanguageCache();
     AppCore = nullptr;
     // Started only now: a new instance started while this one still held the guard would hand

@@ -65,7 +65,8 @@ class TStAppCore : public QObject {
     Q_OBJECT
 
 public:
-    // Needs a QApplication. Ends with Running false when the language choice was declined.
+    // Needs a QApplication. Ends with Running false when the language choice was declined. From
+    // here on network waits on this thread process the application's events.
     TStAppCore(std::string_view title, std::string_view version, TStAppCoreOptions options = {});
     ~TStAppCore() override;
     TStAppCore(const TStAppCore&) = delete;

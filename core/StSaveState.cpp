@@ -146,10 +146,11 @@ void RestoreControl(TStMemIniFile& layout, TStMemIniFile& options, QWidget* owne
             header->resizeSection(
                 i, layout.ReadInteger(section, "W" + std::to_string(i), header->sectionSize(i)));
     if (auto* tabs = qobject_cast<QTabWidget*>(component)) {
+        // A tab widget always shows a page: an index beyond the last keeps the current one.
         const int active = layout.ReadInteger(section, "Active", 0);
-        {
+        if (active >= 0 && active < tabs->count()) {
             const QSignalBlocker blocker(tabs);
-            tabs->setCurrentIndex(active < tabs->count() ? active : -1);
+            tabs->setCurrentIndex(active);
         }
         emit tabs->currentChanged(tabs->currentIndex());
     }

@@ -27,10 +27,11 @@ void SaveFormState(TStMemIniFile& file, QWidget* form);
 void RestoreFormState(TStMemIniFile& file, QWidget* form);
 
 // Components with Tag 1 to 9, in sections owner + "." + name: list columns ("W0" …), the active
-// page of tab widgets, check boxes and radio buttons ("Checked"), other checkable buttons
-// ("Down"), the docked size and visibility of every widget, the places of tool bar widgets, the
-// text of edits, memos and combo boxes. Restoring runs the control's handler signal once
-// (clicked, currentChanged, textChanged, currentTextChanged).
+// page of tab widgets ("Active"; an index beyond the last page keeps the shown one), check boxes
+// and radio buttons ("Checked"), other checkable buttons ("Down"), the docked size and visibility
+// of every widget, the places of tool bar widgets, the text of edits, memos and combo boxes.
+// Restoring runs the control's handler signal once (clicked, currentChanged, textChanged,
+// currentTextChanged).
 void SaveControls(TStMemIniFile& layout, TStMemIniFile& options, QWidget* owner);
 void RestoreControls(TStMemIniFile& layout, TStMemIniFile& options, QWidget* owner);
 

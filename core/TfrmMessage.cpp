@@ -184,6 +184,7 @@ void TfrmMessage::Setup(std::string_view text, std::string_view caption, std::st
     setWindowTitle(caption.empty() ? Dict(DefaultCaptionKey(FKind), tfKeepAmpersands) : ToQString(caption));
     memMain->setPlainText(ToQString(text));
     memMain->setAccessibleName(windowTitle());
+    imgIcon->setAccessibleName(windowTitle());
 }
 
 void TfrmMessage::reject() { done(mrCancel); }

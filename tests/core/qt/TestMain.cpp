@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "core/StApplication.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TStApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
