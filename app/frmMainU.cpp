@@ -33,7 +33,6 @@
 #include "engine/StSmsSender.h"
 #include "engine/StWebForm.h"
 #include "net/StHttpRequest.h"
-#include "net/StWebUtils.h"
 #include "ui/StEditCoreMain.h"
 #include "ui/StListView.h"
 #include "ui/StNumEdit.h"
@@ -254,9 +253,6 @@ QWidget* TfrmMain::BuildResultTab()
 
 void TfrmMain::FormCreate()
 {
-    // Transfers wait on this thread; meanwhile the window goes on painting and answering.
-    if (!PumpMessagesInstalledHere())
-        SetPumpMessagesHook([] { QCoreApplication::processEvents(); });
     AppCore->WebUpdate.RemoteFile = "http://update.quillworks.example/update/kestrel.php";
     intSms->DefsDir = AppCore->AppDir + "TempDefs";
     ForceFolders(intSms->DefsDir);
