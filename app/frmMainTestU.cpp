@@ -10,7 +10,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+#include <QLibrary>
+#include <QUrl>
 
 #include "app/EditorText.h"
 #include "app/FormBuild.h"
@@ -53,6 +54,7 @@ TStEditCoreMain* SourceView(QWidget* Tab, const char* Name)
     View->setObjectName(QString::fromLatin1(Name));
     View->setAccessibleName(Tab->accessibleName());
     View->SetSyntax(TSyntaxType::etHtml);
+    View->SetReadOnly(true);
     Clip->SetEditMain(View);
     Search->SetEditMain(View);
     auto* Layout = static_cast<QVBoxLayout*>(Tab->layout());
@@ -101,13 +103,10 @@ QWidget* TfrmMain::BuildTestTab()
     pgcTest = new TStPageControl(Tab);
     pgcTest->setObjectName(QStringLiteral("pgcTest"));
     pgcTest->setAccessibleName(QStringLiteral("pgcTest"));
-    pgcTest->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 110px; }"));
     tabForm = Page(pgcTest, "tabForm", "Formulář");
     tabFormSource = Page(pgcTest, "tabFormSource", "Zdroj");
     tabResponse = Page(pgcTest, "tabResponse", "Výsledek");
     tabResponseSource = Page(pgcTest, "tabResponseSource", "Zdroj výsledku");
-    memForm = SourceView(tabFormSource, "memForm");
-    memSource = SourceView(tabResponseSource, "memSource");
 
     stbTest = new QStatusBar(Tab);
     stbTest->setObjectName(QStringLiteral("stbTest"));
@@ -120,26 +119,36 @@ QWidget* TfrmMain::BuildTestTab()
     return Tab;
 }
 
-// The browser views cost a browser engine, so the editor starts without them.
-void TfrmMain::CreateBrowsers()
+// The browser views cost a browser engine, so the editor starts without them and loads the
+// engine's library only now. Without the library the views are plain, empty panels.
+void TfrmMain::CreateTestViews()
 {
     if (intForm)
         return;
-    intForm = new QWebEngineView(tabForm);
-    intForm->setObjectName(QStringLiteral("intForm"));
-    intForm->setAccessibleName(tabForm->accessibleName());
-    tabForm->layout()->addWidget(intForm);
-    itnBrowser = new QWebEngineView(tabResponse);
-    itnBrowser->setObjectName(QStringLiteral("itnBrowser"));
-    itnBrowser->setAccessibleName(tabResponse->accessibleName());
-    tabResponse->layout()->addWidget(itnBrowser);
+    memForm = SourceView(tabFormSource, "memForm");
+    memSource = SourceView(tabResponseSource, "memSource");
+    using TCreateBrowserView = QWidget* (*)(QWidget*);
+    const auto Create = reinterpret_cast<TCreateBrowserView>(
+        QLibrary::resolve(ToQPath(AppCore->AppDir + "System/browserview.so"), "CreateBrowserView"));
+    auto View = [&](QWidget* Tab, const char* Name) {
+        QWidget* Browser = Create ? Create(Tab) : new QWidget(Tab);
+        Browser->setObjectName(QString::fromLatin1(Name));
+        Browser->setAccessibleName(Tab->accessibleName());
+        Tab->layout()->addWidget(Browser);
+        return Browser;
+    };
+    intForm = View(tabForm, "intForm");
+    itnBrowser = View(tabResponse, "itnBrowser");
 }
+
+// Both views take their address through the browser's "url" property.
+void TfrmMain::Navigate(QWidget* Browser, const QUrl& Url) { Browser->setProperty("url", Url); }
 
 std::string TfrmMain::TestDefinitionPath() const { return IncludeTrailingSlash(intSms->DefsDir) + "test.def"; }
 
 void TfrmMain::tabTestShow()
 {
-    CreateBrowsers();
+    CreateTestViews();
     // A send in progress reads the definitions folder; the next visit brings the edits.
     if (Busy())
         return;
@@ -163,13 +172,13 @@ void TfrmMain::btnSendClick()
     const TBusyScope Scope(*this);
     stbTest->clearMessage();
 
-    CreateBrowsers();
+    CreateTestViews();
     AppCore->AssignConnection(*intRequest);
     intRequest->PostParams.SetText(FromQString(edtPost->text()));
     intRequest->Method = edtPost->text().isEmpty() ? mtGet : mtPost;
     const QString Url = edtUrl->text();
     memForm->SetText(intRequest->DownloadContent(FromQString(Url)));
-    intForm->load(QUrl::fromUserInput(Url));
+    Navigate(intForm, QUrl::fromUserInput(Url));
 
     AppCore->AssignConnection(*intSms);
     intSms->Prefix = FromQString(cmbPrefix->currentText());
@@ -197,7 +206,7 @@ void TfrmMain::btnSendClick()
         QFile::remove(Page);
         if (Answer.copy(Page)) {
             AppCore->AddTempFile(FromQPath(Page));
-            itnBrowser->load(QUrl::fromLocalFile(Page));
+            Navigate(itnBrowser, QUrl::fromLocalFile(Page));
         }
     }
 }

@@ -104,7 +104,6 @@ TfrmMain::TfrmMain(QWidget* Parent)
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     pgcMain->setAccessibleName(QStringLiteral("pgcMain"));
     pgcMain->setIconSize(QSize(16, 16));
-    pgcMain->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 90px; }"));
     tabMain = BuildMainTab();
     tabResult = BuildResultTab();
     tabPrefixes = BuildPrefixesTab();
@@ -257,8 +256,6 @@ void TfrmMain::FormCreate()
     intSms->DefsDir = AppCore->AppDir + "TempDefs";
     ForceFolders(intSms->DefsDir);
     sysEditorFileChanged();
-    memForm->SetReadOnly(true);
-    memSource->SetReadOnly(true);
 }
 
 TfrmMain::TBusyScope::TBusyScope(TfrmMain& Owner)

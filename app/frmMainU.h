@@ -17,7 +17,7 @@ class QMenu;
 class QPlainTextEdit;
 class QStatusBar;
 class QTreeWidgetItem;
-class QWebEngineView;
+class QUrl;
 class TStFileEditor;
 class TStEditCoreMain;
 class TStImageList;
@@ -119,11 +119,13 @@ public:
     QWidget* tabFormSource;
     QWidget* tabResponse;
     QWidget* tabResponseSource;
-    // Created the first time the test tab is shown.
-    QWebEngineView* intForm = nullptr;
-    QWebEngineView* itnBrowser = nullptr;
-    TStEditCoreMain* memForm;
-    TStEditCoreMain* memSource;
+    // The page views, created the first time the test tab is shown (the editor starts without
+    // a browser engine and source editors); the browser views stay empty panels when the browser
+    // library cannot be loaded. Both source panels are read-only.
+    QWidget* intForm = nullptr;
+    QWidget* itnBrowser = nullptr;
+    TStEditCoreMain* memForm = nullptr;
+    TStEditCoreMain* memSource = nullptr;
     QStatusBar* stbTest;
 
     TStFileEditor* sysEditor;
@@ -187,7 +189,8 @@ private:
     QWidget* BuildPrefixesTab();
     QWidget* BuildFieldsTab();
     QWidget* BuildTestTab();
-    void CreateBrowsers();
+    void CreateTestViews();
+    static void Navigate(QWidget* Browser, const QUrl& Url);
     void pgcMainChange(int Index);
 
     void AddPrefixRow(const TStPrefixRow& Row);

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target editor-shots formsmith_resources >/dev/null
+cmake --build build --target editor-shots formsmith_resources browserview >/dev/null
 
 work=$(mktemp -d)
 portal_out="$work/portal.txt"
@@ -20,7 +20,7 @@ port=$(sed -n 's/^PORT //p' "$portal_out")
 # A program folder of its own, so the pictures never show a user's saved layout.
 mkdir -p "$work/program/System"
 cp -r build/dist/Language "$work/program/"
-cp build/dist/System/pictlib.rcc "$work/program/System/"
+cp build/dist/System/pictlib.rcc build/dist/System/browserview.so "$work/program/System/"
 sed "s/127\.0\.0\.1:8380/127.0.0.1:$port/" examples/demo-portal.def >"$work/demo-portal.def"
 
 mkdir -p docs

@@ -6,7 +6,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QWebEngineView>
 
 #include "app/PrefixDialog.h"
 #include "tests/app/EditorWindow.h"
@@ -51,6 +50,8 @@ TEST_F(TestTabTest, SendShowsOkTheFormAndTheAnswerFollowedByOneLineBreak)
     Enter();
     ASSERT_NE(W.Main.intForm, nullptr);
     ASSERT_NE(W.Main.itnBrowser, nullptr);
+    EXPECT_TRUE(W.Main.intForm->inherits("QWebEngineView"));
+    EXPECT_TRUE(W.Main.itnBrowser->inherits("QWebEngineView"));
     EXPECT_EQ(W.Main.cmbPrefix->count(), 1);
     Send();
     EXPECT_EQ(Status(), QStringLiteral("Ok"));

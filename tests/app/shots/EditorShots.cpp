@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
-#include <QWebEngineView>
 
 #include "app/frmFieldU.h"
 #include "app/frmMainU.h"
