@@ -131,7 +131,7 @@ TEST(MainWindowTest, EditsMarkTheDefinitionModifiedAndSwitchingTabsDoesNot)
         { "title", [&] { QTest::keyClicks(W.Main.edtTitle, QStringLiteral("x")); } },
         { "number", [&] { QTest::keyClick(W.Main.edtRepeat, Qt::Key_Up); } },
         { "success texts", [&] { W.Main.memOk->appendPlainText(QStringLiteral("x")); } },
-        { "message type", [&] { QTest::mouseClick(W.Main.chkMessageType, Qt::LeftButton); } },
+        { "message type", [&] { W.Main.chkMessageType->click(); } },
     };
     for (const auto& [Name, Edit] : Edits) {
         SCOPED_TRACE(Name);
