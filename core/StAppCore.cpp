@@ -27,6 +27,7 @@
 #include "base/SysUtils.h"
 #include "core/QtText.h"
 #include "core/StCoreHandlers.h"
+#include "core/StFormComponents.h"
 #include "core/StFormUtils.h"
 #include "core/StImageList.h"
 #include "core/StMessages.h"
@@ -66,6 +67,27 @@ void MakePrivate(const std::string& path)
         return;
     ::fchmod(fd, 0600);
     ::close(fd);
+}
+
+// Values are trimmed when read, so spaces at the ends of lines never change what a file says
+// (an empty value is written as one space but loaded without it).
+bool SameSettings(std::string_view a, std::string_view b)
+{
+    const TStringList linesA(a);
+    const TStringList linesB(b);
+    if (linesA.Count() != linesB.Count())
+        return false;
+    for (int i = 0; i < linesA.Count(); ++i)
+        if (TrimRight(linesA[i]) != TrimRight(linesB[i]))
+            return false;
+    return true;
+}
+
+// Unchanged settings are not written again: every save is a flushed whole-file replacement.
+void SaveChanged(TStIniFile& file, const std::string& before)
+{
+    if (!SameSettings(file.SaveText(), before))
+        file.Save();
 }
 
 std::string Demangled(const std::type_info& type)
@@ -143,9 +165,8 @@ TStAppCore::TStAppCore(std::string_view title, std::string_view version, TStAppC
     ReadPasswordKey();
 
     if (options.SingleInstance) {
-        auto guard = std::make_unique<TStQtOneInstance>(
+        InstanceGuard = std::make_unique<TStQtOneInstance>(
             Title, Version, Params.Lines(), options.InstanceWaitMs, std::move(options.ExitProcess));
-        InstanceGuard = std::move(guard);
         if (!InstanceGuard->CanStart()) {
             Running = false;
             return;
@@ -374,6 +395,7 @@ void TStAppCore::SaveConnection()
 {
     const std::unique_ptr<TStIniFile> file = OpenUserSettings();
     file->AutoSave = false;
+    const std::string before = file->SaveText();
     file->WriteInteger("Connection", "Type", ConnectionType);
     file->WriteString("Connection", "Host", CoreProxy.Host);
     if (!Trim(CoreProxy.Host).empty())
@@ -383,13 +405,14 @@ void TStAppCore::SaveConnection()
     file->WriteInteger("Connection", "Port", CoreProxy.Port);
     file->WriteString("Connection", "Bypass", CoreProxy.Bypass);
     file->WriteBool("Connection", "NoCache", CoreProxy.NoCache);
-    file->Save();
+    SaveChanged(*file, before);
 }
 
 void TStAppCore::SaveSmtp()
 {
     const std::unique_ptr<TStIniFile> file = OpenUserSettings();
     file->AutoSave = false;
+    const std::string before = file->SaveText();
     file->WriteString("Smtp", "Email", CoreSmtp.Email);
     file->WriteString("Smtp", "Host", CoreSmtp.Host);
     if (!Trim(CoreSmtp.Host).empty())
@@ -397,7 +420,7 @@ void TStAppCore::SaveSmtp()
     file->WriteString("Smtp", "UserName", CoreSmtp.UserName);
     file->WriteString("Smtp", "Password", ScrambleText(CoreSmtp.Password, PasswordKey, true, true));
     file->WriteInteger("Smtp", "Port", CoreSmtp.Port);
-    file->Save();
+    SaveChanged(*file, before);
 }
 
 void TStAppCore::DetectConnection()
@@ -529,7 +552,9 @@ void TStAppCore::RestoreLayout(QWidget* form)
 {
     TStIniFile layout(UserDir + "layout.dat");
     TStIniFile options(UserDir + "options.dat");
-    form->move(0, 0);
+    // A centred window is left where Qt centres it when shown.
+    if (FormPosition(form) == poDesigned)
+        form->move(0, 0);
     SaveControls(*LayoutDefaults, *OptionsDefaults, form);
     SaveFormState(*LayoutDefaults, form);
     RestoreControls(layout, options, form);
@@ -542,10 +567,12 @@ void TStAppCore::SaveLayout(QWidget* form)
     TStIniFile options(UserDir + "options.dat");
     layout.AutoSave = false;
     options.AutoSave = false;
+    const std::string layoutBefore = layout.SaveText();
+    const std::string optionsBefore = options.SaveText();
     SaveControls(layout, options, form);
     SaveFormState(layout, form);
-    layout.Save();
-    options.Save();
+    SaveChanged(layout, layoutBefore);
+    SaveChanged(options, optionsBefore);
 }
 
 void TStAppCore::ResetLayout(QWidget* form)
@@ -562,8 +589,6 @@ void TStAppCore::AddResetCommand(QWidget* form)
     for (QAction* action : form->actions())
         if (action->property(CommandProperty).toInt() == ResetCommand)
             return;
-    auto* separator = new QAction(form);
-    separator->setSeparator(true);
     auto* reset = new QAction(ToQString(Translate("resetform")), form);
     reset->setObjectName(QStringLiteral("actResetForm"));
     reset->setProperty(CommandProperty, ResetCommand);
@@ -574,10 +599,18 @@ void TStAppCore::AddResetCommand(QWidget* form)
         if (target)
             ResetLayout(target);
     });
-    form->addAction(separator);
     form->addAction(reset);
-    if (form->contextMenuPolicy() == Qt::DefaultContextMenu)
-        form->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The window's free area offers the command in a menu of its own; a window with a context
+    // menu of its own keeps it and has the shortcut.
+    if (form->contextMenuPolicy() == Qt::DefaultContextMenu) {
+        form->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(form, &QWidget::customContextMenuRequested, reset, [form, reset](const QPoint& pos) {
+            QMenu menu;
+            menu.setObjectName(QStringLiteral("mnuResetForm"));
+            menu.addAction(reset);
+            menu.exec(form->mapToGlobal(pos));
+        });
+    }
 }
 
 // Core menu and commands

@@ -143,7 +143,6 @@ public:
     template <class T> T* CreateCoreForm(T*& form)
     {
         form = new T();
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
         PrepareForm(form);
         return form;
     }
@@ -165,12 +164,12 @@ public:
     void RestoreLayout(QWidget* form);
     void SaveLayout(QWidget* form);
     void ResetLayout(QWidget* form);
-    // The "resetform" action (id 101) in the window's context menu and on Ctrl+Shift+R, once.
+    // The "resetform" action (id 101) on Ctrl+Shift+R and in a context menu on the window's free
+    // area (when the window has no context menu of its own); added once.
     void AddResetCommand(QWidget* form);
 
     // Appends the settings, update, system information and About items to CoreMenu.
     void BuildCoreMenu();
-    TStImageList* CoreMenuImages() const { return FMenuImages; }
 
     // Commands whose windows come from higher layers (see StCoreHandlers.h).
     void ShowSetup();
@@ -182,11 +181,13 @@ public:
     // or that of its nearest ancestor ("_unknown" otherwise); the chain of class names is the
     // source caption, the error's message the source.
     void HandleException(const std::exception& error);
-    // Closes the main window and starts the program again with "lang=" + LanguageFile.
+    // Closes the main window (or ends the event loop); when the core is freed, after the
+    // single-instance guard, the program starts again with "lang=" + LanguageFile.
     void Restart();
 
-    // The class names of an error, the error's own class last, without the base "Exception";
-    // the names looked up for its text follow in Lookups (the base included).
+    // Chain: the class names of an error from its nearest ancestor down to its own class, without
+    // the base "Exception" (std::exception and the other std:: classes; std::bad_alloc is
+    // "EOutOfMemory"). Lookups: the names its text is looked up by, own class first, base last.
     struct TErrorClasses {
         std::vector<std::string> Chain;
         std::vector<std::string> Lookups;

@@ -26,9 +26,8 @@ void Visit(QObject* parent, const std::function<void(QObject*)>& visit)
 {
     for (QObject* child : parent->children()) {
         const QString name = child->objectName();
-        if (name.startsWith(QLatin1String("qt_")))
-            continue;
-        if (!name.isEmpty())
+        // Qt's own parts (a tab widget's page stack) hold our components: look inside them.
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
             visit(child);
         if (!OwnsItsComponents(child))
             Visit(child, visit);

@@ -9,8 +9,8 @@ class QWidget;
 
 // Every named object below form, parents before children, in creation order. The subtrees of
 // other windows (dialogs parented to form) and of widgets marked as frames are left out: they own
-// their components themselves. Menus are visited with their items. Names beginning with "qt_"
-// belong to Qt's own internals and are skipped.
+// their components themselves. Menus are visited with their items. Objects named "qt_..." are
+// Qt's own parts: they are not visited, but the components inside them are.
 void ForEachOwnedComponent(QWidget* form, const std::function<void(QObject*)>& visit);
 
 // A frame groups components that it owns itself; its content is translated and saved on its own.

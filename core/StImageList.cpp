@@ -1,25 +1,65 @@
 #include "core/StImageList.h"
 
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
 #include "core/StAppCore.h"
+
+namespace {
+
+// Draws the list's normal picture, and its disabled one only when a disabled look is asked for.
+class TStImageIconEngine : public QIconEngine {
+public:
+    TStImageIconEngine(TStImageList* list, int index, QPixmap normal)
+        : FList(list)
+        , FIndex(index)
+        , FNormal(std::move(normal))
+    {
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap picture = FNormal;
+        if (mode == QIcon::Disabled && FList) {
+            const QPixmap disabled = FList->DisabledImage(FIndex);
+            if (!disabled.isNull())
+                picture = disabled;
+        }
+        if (picture.width() > size.width() || picture.height() > size.height())
+            picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap picture = pixmap(rect.size(), mode, state);
+        painter->drawPixmap(rect.x() + (rect.width() - picture.width()) / 2,
+            rect.y() + (rect.height() - picture.height()) / 2, picture);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return FNormal.size().boundedTo(size);
+    }
+
+    QIconEngine* clone() const override { return new TStImageIconEngine(FList, FIndex, FNormal); }
+
+private:
+    QPointer<TStImageList> FList;
+    int FIndex;
+    QPixmap FNormal;
+};
+
+} // namespace
 
 TStImageList::TStImageList(QObject* parent, int width, int height)
     : QObject(parent)
     , FWidth(width)
     , FHeight(height)
 {
-}
-
-void TStImageList::SetSize(int width, int height)
-{
-    FWidth = width;
-    FHeight = height;
-    FNormal.clear();
-    FDisabled.clear();
-    FHasDisabled = false;
 }
 
 QPixmap TStImageList::FitImage(const QImage& picture, int width, int height)
@@ -97,10 +137,10 @@ QPixmap TStImageList::DisabledImage(int index)
 
 QIcon TStImageList::Icon(int index)
 {
-    QIcon icon(Image(index));
-    if (!icon.isNull())
-        icon.addPixmap(DisabledImage(index), QIcon::Disabled);
-    return icon;
+    QPixmap normal = Image(index);
+    if (normal.isNull())
+        return {};
+    return QIcon(new TStImageIconEngine(this, index, std::move(normal)));
 }
 
 QIcon TStImageList::DisabledIcon(int index) { return QIcon(DisabledImage(index)); }

@@ -25,8 +25,6 @@ public:
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    // Empties both lists; call Rebuild afterwards.
-    void SetSize(int width, int height);
 
     // Recreates the normal (or disabled) pictures from Resources. Rebuilding the normal ones
     // discards the disabled ones, which are loaded again when first asked for. Does nothing
@@ -36,7 +34,7 @@ public:
     int Count() const { return static_cast<int>(FNormal.size()); }
     QPixmap Image(int index) const;
     QPixmap DisabledImage(int index);
-    // The normal picture with the disabled one for QIcon::Disabled.
+    // The normal picture; in QIcon::Disabled mode the disabled one, loaded when first drawn.
     QIcon Icon(int index);
     QIcon DisabledIcon(int index);
     // Index of the image of name (letters compared without case), or -1.

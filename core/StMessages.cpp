@@ -31,6 +31,8 @@ struct THooks {
     std::vector<StDialogHooks::TShownMessage> Shown;
 };
 
+constexpr std::size_t MaxShown = 256;
+
 THooks& Hooks()
 {
     static THooks hooks;
@@ -53,7 +55,11 @@ int RunBox(TMessageKind kind, std::string_view text, std::string_view caption, s
         return mrCancel;
     TfrmMessage box(kind);
     box.Setup(text, caption, source, sourceCaption, sysInfo);
-    Hooks().Shown.push_back({ kind, FromQString(box.windowTitle()), std::string(text), std::string(source),
+    // A long session keeps only the latest boxes.
+    std::vector<StDialogHooks::TShownMessage>& shown = Hooks().Shown;
+    if (shown.size() >= MaxShown)
+        shown.erase(shown.begin());
+    shown.push_back({ kind, FromQString(box.windowTitle()), std::string(text), std::string(source),
         std::string(sourceCaption), !box.btnSysInfo->isHidden(), MessageNesting(), box.pos() });
     if (const std::optional<int> answer = PopFront(Hooks().Answers[kind]))
         return *answer;
@@ -80,6 +86,8 @@ int PlainSelectFromList(std::string_view title, const TStringList& list)
     combo->setCurrentIndex(list.Empty() ? -1 : 0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName(QStringLiteral("btnsMain"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOk"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     if (AppCore) {
         buttons->button(QDialogButtonBox::Ok)->setText(ToQString(AppCore->Translate("ok", tfKeepAmpersands)));
         buttons->button(QDialogButtonBox::Cancel)

@@ -59,7 +59,7 @@ void QueueNextFolder(const std::string& folder);
 void SetAutoCancel(bool on);
 bool AutoCancelling();
 void ClearNextAnswers();
-// Every box shown or answered so far, oldest first.
+// The boxes shown or answered so far (the latest 256), oldest first.
 const std::vector<TShownMessage>& ShownMessages();
 void ClearShownMessages();
 

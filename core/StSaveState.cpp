@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -34,6 +35,12 @@ QPointer<QWidget>& MainFormPointer()
 {
     static QPointer<QWidget> form;
     return form;
+}
+
+// The pages of a tab widget are shown and hidden by their stack, never by a saved state.
+bool IsStackPage(const QWidget* control)
+{
+    return qobject_cast<const QStackedWidget*>(control->parentWidget());
 }
 
 bool Sizeable(const QWidget* form) { return form->minimumSize() != form->maximumSize(); }
@@ -98,7 +105,8 @@ void SaveControl(TStMemIniFile& layout, TStMemIniFile& options, QWidget* owner, 
             layout.WriteInteger(section, "Width", control->width());
         else if (align == alTop || align == alBottom)
             layout.WriteInteger(section, "Height", control->height());
-        layout.WriteBool(section, "Visible", !control->isHidden());
+        if (!IsStackPage(control))
+            layout.WriteBool(section, "Visible", !control->isHidden());
     }
     if (auto* bar = qobject_cast<QToolBar*>(component))
         for (QWidget* band : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -166,7 +174,8 @@ void RestoreControl(TStMemIniFile& layout, TStMemIniFile& options, QWidget* owne
             SetDockedSize(control, true, layout.ReadInteger(section, "Width", control->width()));
         else if (align == alTop || align == alBottom)
             SetDockedSize(control, false, layout.ReadInteger(section, "Height", control->height()));
-        control->setVisible(layout.ReadBool(section, "Visible", true));
+        if (!IsStackPage(control))
+            control->setVisible(layout.ReadBool(section, "Visible", true));
     }
     if (auto* bar = qobject_cast<QToolBar*>(component))
         for (QWidget* band : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

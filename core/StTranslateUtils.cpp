@@ -56,10 +56,17 @@ std::string CompanionPath(const std::string& path) { return RemoveFileExt(path) 
 // A window-section value: "@key" refers to the dictionary, anything else is used as read.
 std::string Lookup(const std::string& path, std::string_view section, std::string_view key, int flags)
 {
-    const std::string value = CachedFile(path).ReadString(section, key);
-    if (!value.empty() && value[0] == '@')
-        return TranslateText(path, std::string_view(value).substr(1), "_dict", false, flags);
-    return value;
+    TStIniFile& file = CachedFile(path);
+    const std::string value = file.ReadString(section, key);
+    if (value.empty() || value[0] != '@')
+        return value;
+    // The reference is read from the open file, which reloads itself when it changed on disk:
+    // the same text a fresh read gives, without parsing the file again for every reference.
+    const std::string_view reference = std::string_view(value).substr(1);
+    std::string text = file.ReadString("_dict", reference);
+    if (text.empty())
+        text = ReadLanguageValue(CompanionPath(path), "_dict", reference, false);
+    return ApplyTranslateFlags(std::move(text), flags);
 }
 
 std::string ComponentKey(const QObject* component, std::string_view property)

@@ -95,7 +95,9 @@ TfrmMessage::TfrmMessage(TMessageKind kind)
     imgIcon = new QLabel(this);
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setFixedSize(32, 32);
-    imgIcon->setPixmap(QPixmap(QLatin1String(IconResource(kind))));
+    const QPixmap picture(QLatin1String(IconResource(kind)));
+    imgIcon->setPixmap(picture);
+    setWindowIcon(QIcon(picture));
 
     memMain = new QPlainTextEdit(this);
     memMain->setObjectName(QStringLiteral("memMain"));

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -38,7 +38,7 @@ QImage Sized(const QImage& picture, int size)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: make-pictlib MAP ICON_FOLDER OUTPUT_FOLDER\n");
         return 64;

@@ -223,6 +223,24 @@ TEST_F(AppCoreTest, HistoryKeepsEachHostOnce)
     EXPECT_EQ(smtps.Text(), "a.example.org\r\nb.example.org\r\n");
 }
 
+TEST_F(AppCoreTest, UnchangedSettingsAreNotWrittenAgain)
+{
+    TStAppCore& core = MakeCore();
+    core.Start(); // nothing detected: empty SMTP values are written
+    struct stat first { };
+    ASSERT_EQ(::stat((Dir() + "User/system.dat").c_str(), &first), 0);
+    core.SaveSmtp();
+    core.SaveConnection();
+    core.SaveConnection();
+    struct stat second { };
+    ASSERT_EQ(::stat((Dir() + "User/system.dat").c_str(), &second), 0);
+    core.SaveSmtp();
+    struct stat third { };
+    ASSERT_EQ(::stat((Dir() + "User/system.dat").c_str(), &third), 0);
+    EXPECT_EQ(second.st_ino, third.st_ino);
+    EXPECT_NE(first.st_ino, second.st_ino); // the connection was written once
+}
+
 TEST_F(AppCoreTest, DetectedSmtpIsWrittenAtTheFirstStart)
 {
     ::setenv("EMAIL", "user@example.org", 1);

@@ -6,11 +6,23 @@
 #include <iterator>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include "core/StMessages.h"
 #include "core/StSaveState.h"
+
+namespace {
+
+// Waits of WhenModal that never saw their window; a test's end stops them.
+std::vector<QPointer<QTimer>>& PendingWaits()
+{
+    static std::vector<QPointer<QTimer>> waits;
+    return waits;
+}
+
+} // namespace
 
 void CoreTest::SetUp()
 {
@@ -27,6 +39,9 @@ void CoreTest::SetUp()
 
 void CoreTest::TearDown()
 {
+    for (const QPointer<QTimer>& wait : PendingWaits())
+        delete wait.data();
+    PendingWaits().clear();
     FreeCore();
     StDialogHooks::ClearNextAnswers();
     StDialogHooks::ClearShownMessages();
@@ -89,5 +104,6 @@ void WhenModal(std::function<void(QWidget*)> action)
         timer->deleteLater();
         action(modal);
     });
+    PendingWaits().emplace_back(timer);
     timer->start(5);
 }

@@ -74,7 +74,10 @@ TEST_F(ImageListTest, DisabledLooksAreLoadedOnceUntilTheNormalOnesAreRebuilt)
     TStImageList list;
     list.SetResources(TStringList("info\nsend\n"));
     list.Rebuild();
+    const QIcon icon = list.Icon(0);
+    EXPECT_EQ(icon.pixmap(16, 16).toImage(), list.Image(0).toImage());
     EXPECT_EQ(list.DisabledLoads(), 0);
+    EXPECT_EQ(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(), list.DisabledImage(0).toImage());
     list.DisabledIcon(0);
     list.DisabledIcon(1);
     EXPECT_EQ(list.DisabledLoads(), 1);

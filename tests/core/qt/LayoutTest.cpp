@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -97,6 +99,7 @@ TEST_F(LayoutTest, ResetPutsTheDesignedLayoutBackAndSavesIt)
     ASSERT_EQ(resets.size(), 1);
     EXPECT_EQ(resets[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
     EXPECT_EQ(resets[0]->text(), QStringLiteral("Reset window layout"));
+    EXPECT_EQ(form.contextMenuPolicy(), Qt::CustomContextMenu);
     form.move(50, 60);
     form.resize(640, 480);
     form.Box("chk1")->setChecked(true);
@@ -129,10 +132,29 @@ TEST_F(LayoutTest, CentredWindowKeepsNoPlacementButItsControls)
     TLayoutForm form;
     SetFormPosition(&form, poScreenCenter);
     Core->PrepareForm(&form);
+    EXPECT_FALSE(form.testAttribute(Qt::WA_Moved)); // Qt still centres it when it is shown
     form.Box("chk1")->setChecked(true);
     Core->SaveLayout(&form);
     EXPECT_FALSE(TStIniFile(Dir() + "User/layout.dat").ValueExists("frmLayout (1024 x 768)", "State"));
     EXPECT_EQ(TStIniFile(Dir() + "User/options.dat").ReadString("frmLayout.chk1", "Checked"), "1");
+}
+
+TEST_F(LayoutTest, UnchangedLayoutIsNotWrittenAgain)
+{
+    TLayoutForm form;
+    Core->PrepareForm(&form);
+    Core->SaveLayout(&form);
+    struct stat first { };
+    ASSERT_EQ(::stat((Dir() + "User/layout.dat").c_str(), &first), 0);
+    Core->SaveLayout(&form);
+    struct stat second { };
+    ASSERT_EQ(::stat((Dir() + "User/layout.dat").c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino); // a save replaces the file, so a new one has a new inode
+    form.move(5, 5);
+    Core->SaveLayout(&form);
+    struct stat third { };
+    ASSERT_EQ(::stat((Dir() + "User/layout.dat").c_str(), &third), 0);
+    EXPECT_NE(first.st_ino, third.st_ino);
 }
 
 } // namespace

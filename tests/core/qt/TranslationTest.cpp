@@ -3,12 +3,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include "CoreTestSupport.h"
 #include "base/CodePage.h"
 #include "core/QtText.h"
+#include "core/StFormComponents.h"
 #include "core/StTranslateUtils.h"
 #include "core/TfrmSelectLang.h"
 
@@ -66,8 +68,9 @@ TEST_F(TranslationTest, FormComponentsByName)
 {
     WriteFile("Language/test.lng",
         "[frmT]\r\nbtnGo.Caption=&Go\r\nbtnGo.Hint=Starts &it\r\nedtName.Text=Na&me\r\n"
-        "lsvList.Columns[0]=First\r\nlsvList.Columns[1]=Second\r\ngrbBox.Caption=Group\r\n"
-        "[frmInner]\r\nlblInner.Caption=inner\r\n");
+        "lsvList.Columns[0]=First\r\nlsvList.Columns[1]=Second\r\ngrbBox.Caption=Group\r\ntabFirst.Caption=&"
+        "Page\r\n"
+        "lblInner.Caption=not for frames\r\n[frmInner]\r\nlblInner.Caption=inner\r\n");
     TStAppCore& core = MakeCore({ "lang=test.lng" });
     QWidget form;
     form.setObjectName(QStringLiteral("frmT"));
@@ -80,6 +83,15 @@ TEST_F(TranslationTest, FormComponentsByName)
     list->setColumnCount(2);
     auto* group = new QGroupBox(&form);
     group->setObjectName(QStringLiteral("grbBox"));
+    auto* pages = new QTabWidget(&form);
+    pages->setObjectName(QStringLiteral("pgcPages"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabFirst"));
+    pages->addTab(page, QStringLiteral("designed"));
+    auto* frame = new QWidget(&form);
+    MarkAsFrame(frame);
+    auto* framed = new QLabel(QStringLiteral("designed"), frame);
+    framed->setObjectName(QStringLiteral("lblInner"));
     auto* inner = new QWidget(&form, Qt::Dialog);
     inner->setObjectName(QStringLiteral("frmInner"));
     auto* innerLabel = new QLabel(QStringLiteral("designed"), inner);
@@ -91,7 +103,9 @@ TEST_F(TranslationTest, FormComponentsByName)
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("First"));
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Second"));
     EXPECT_EQ(group->title(), QStringLiteral("Group"));
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("&Page"));
     EXPECT_EQ(innerLabel->text(), QStringLiteral("designed")); // another window owns it
+    EXPECT_EQ(framed->text(), QStringLiteral("designed")); // and a frame its own components
 }
 
 TEST_F(TranslationTest, LangParameterChoosesTheFileWhateverLastLanguageSays)
