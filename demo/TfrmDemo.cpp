@@ -17,6 +17,7 @@
 #include "core/StFormComponents.h"
 #include "core/StMessages.h"
 #include "core/StTranslateUtils.h"
+#include "ui/frmControlsGallery.h"
 
 TfrmDemo::TfrmDemo(QWidget* parent)
     : QMainWindow(parent)
@@ -38,6 +39,7 @@ TfrmDemo::TfrmDemo(QWidget* parent)
         &TfrmDemo::itmSelectListClick);
     AddCommand("itmSelectFolder", "Choose a &folder...", QKeySequence(Qt::CTRL | Qt::Key_F),
         &TfrmDemo::itmSelectFolderClick);
+    AddCommand("itmGallery", "Controls &gallery...", QKeySequence(Qt::CTRL | Qt::Key_G), &TfrmDemo::itmGalleryClick);
     mnuDemo->addSeparator();
     QAction* exit = mnuDemo->addAction(
         QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
@@ -115,6 +117,15 @@ void TfrmDemo::itmSelectFolderClick()
     std::string folder;
     SelectFolder(AppCore->Translate("selectfolder", tfRemoveAmpersands), folder);
     ShowAnswer(folder);
+}
+
+void TfrmDemo::itmGalleryClick()
+{
+    auto* gallery = new TfrmControlsGallery(this);
+    gallery->setWindowFlag(Qt::Window);
+    gallery->setAttribute(Qt::WA_DeleteOnClose);
+    AppCore->PrepareForm(gallery);
+    gallery->show();
 }
 
 void TfrmDemo::ShowAnswer(const std::string& answer)

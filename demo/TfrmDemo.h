@@ -35,5 +35,6 @@ private:
     void itmConfirmCancelClick();
     void itmSelectListClick();
     void itmSelectFolderClick();
+    void itmGalleryClick();
     void ShowAnswer(const std::string& answer);
 };

@@ -2,10 +2,12 @@
 #include "core/StAppCore.h"
 #include "core/StApplication.h"
 #include "demo/TfrmDemo.h"
+#include "ui/StMenuObject.h"
 
 int main(int argc, char** argv)
 {
     TStApplication app(argc, argv);
+    TMenuObject::Install();
     int result = 0;
     {
         TStAppCore core("FormSmith Core Demo", "1.02");

@@ -111,6 +111,14 @@ void TStCustomButtonEdit::focusInEvent(QFocusEvent* event)
     FitText();
 }
 
+void TStCustomButtonEdit::showEvent(QShowEvent* event)
+{
+    TStEdit::showEvent(event);
+    // A button without caption or hint is named after its edit.
+    if (FButton && FButton->accessibleName().isEmpty())
+        FButton->setAccessibleName(accessibleName());
+}
+
 void TStCustomButtonEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier && FButton && FButton->isVisible()) {

@@ -1,56 +1,57 @@
 #include "ui/StCoreLink.h"
 
-#include "base/CodePage.h"
+#include "core/QtText.h"
+#include "core/StAppCore.h"
+#include "core/StMessages.h"
 
 bool CoreExists()
 {
-    return false;
+    return AppCore != nullptr;
 }
 
 bool CoreStarted()
 {
-    return false;
+    return AppCore && AppCore->Started;
 }
 
 bool CoreGrayedInactive(bool Fallback)
 {
-    return Fallback;
+    return AppCore ? AppCore->GrayedInactive : Fallback;
 }
 
-QString CoreTranslate(std::string_view, int)
+QString CoreTranslate(std::string_view Key, int Flags)
 {
-    return {};
+    return AppCore ? ToQString(AppCore->Translate(Key, Flags)) : QString();
 }
 
-bool CoreLoadImage(std::string_view, QImage&, bool)
+bool CoreLoadImage(std::string_view Name, QImage& Image, bool Enabled)
 {
-    return false;
+    if (!AppCore || AppCore->ResourceModule.empty())
+        return false;
+    AppCore->LoadImage(Name, Image, Enabled);
+    return true;
 }
 
-int CoreConfirmCancel(const QString&)
+int CoreConfirmCancel(const QString& Text)
 {
-    return 2;
+    return ConfirmCancelMessage(FromQString(Text));
 }
 
-void CoreInfoMessage(const QString&) {}
-
-bool CoreSelectFolder(const QString&, QString&)
+void CoreInfoMessage(const QString& Text)
 {
-    return false;
+    InfoMessage(FromQString(Text));
+}
+
+bool CoreSelectFolder(const QString& Title, QString& Folder)
+{
+    std::string folder;
+    const bool chosen = SelectFolder(FromQString(Title), folder);
+    if (chosen)
+        Folder = ToQPath(folder);
+    return chosen;
 }
 
 bool CoreRequired()
 {
-    return false;
-}
-
-QString FromAnsi(std::string_view Text)
-{
-    const std::string utf8 = Cp1250ToUtf8(Text);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-std::string ToAnsi(const QString& Text)
-{
-    return Utf8ToCp1250(Text.toStdString());
+    return RequireCore();
 }

@@ -1,8 +1,7 @@
 // The one place where the controls reach the application core: its settings, dictionary,
-// pictures and message boxes, and the Windows-1250 text boundary.
+// pictures and message boxes. Without a core they behave as the controls do before one exists.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include <QImage>
@@ -29,6 +28,3 @@ void CoreInfoMessage(const QString& Text);
 bool CoreSelectFolder(const QString& Title, QString& Folder);
 // Stops when there is no core (the core reports "Core not initialized." and ends the program).
 bool CoreRequired();
-
-QString FromAnsi(std::string_view Text);
-std::string ToAnsi(const QString& Text);

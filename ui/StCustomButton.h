@@ -54,6 +54,9 @@ public:
     // Streaming from a window's description is over: the pictures are loaded.
     virtual void Loaded();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {16, 16}; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -63,8 +66,6 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {16, 16}; }
 
     // Pressed or latched down: the picture and caption move.
     virtual bool DownLook() const { return FState == TState::stPressed; }

@@ -6,6 +6,7 @@
 
 #include "base/CodePage.h"
 #include "base/StrUtils.h"
+#include "core/QtText.h"
 #include "ui/StCoreLink.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // The form two texts are matched in: lower case, without diacritics.
 std::string Folded(const QString& text)
 {
-    return AnsiLowerCase(StripDiacritics(ToAnsi(text)));
+    return AnsiLowerCase(StripDiacritics(FromQString(text)));
 }
 
 } // namespace
@@ -28,7 +29,7 @@ void TStEdit::SetItems(const QStringList& Value)
 {
     FItems = Value;
     std::stable_sort(FItems.begin(), FItems.end(),
-        [](const QString& a, const QString& b) { return AnsiCompareText(ToAnsi(a), ToAnsi(b)) < 0; });
+        [](const QString& a, const QString& b) { return AnsiCompareText(FromQString(a), FromQString(b)) < 0; });
 }
 
 void TStEdit::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #include "ui/StEditCoreMain.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -47,6 +49,32 @@ private:
     TStEditCoreMain* Panel;
 };
 
+// ASCII reads the same in Windows-1250 and UTF-8: whole runs of it are copied, and the other
+// bytes take the code page's UTF-8 form, asked of it once per byte value. A page of many
+// megabytes loads quickly so.
+std::string PageToUtf8(std::string_view text)
+{
+    static const auto high = [] {
+        std::array<std::string, 128> forms;
+        for (int b = 0x80; b < 0x100; ++b)
+            forms[static_cast<std::size_t>(b - 0x80)] = Cp1250ToUtf8(std::string(1, static_cast<char>(b)));
+        return forms;
+    }();
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80)
+            ++j;
+        out.append(text.data() + i, j - i);
+        for (; j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80; ++j)
+            out += high[static_cast<unsigned char>(text[j]) - 0x80u];
+        i = j;
+    }
+    return out;
+}
+
 bool IsAsciiAlnum(int ch)
 {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
@@ -59,6 +87,34 @@ struct TScope {
     long End = 0;
 };
 TScope SelectedScope;
+
+// QScintilla does work in proportion to the whole text for every modification it hears of, so a
+// long run of replacements keeps those notices off and reports one text change at the end.
+class TQuietEdits {
+public:
+    explicit TQuietEdits(QsciScintilla* editor)
+        : Editor(editor)
+        , Mask(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK))
+    {
+        Editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    }
+    ~TQuietEdits()
+    {
+        if (!Editor)
+            return;
+        Editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(Mask));
+        if (Changed)
+            emit Editor->textChanged();
+    }
+    TQuietEdits(const TQuietEdits&) = delete;
+    TQuietEdits& operator=(const TQuietEdits&) = delete;
+
+    bool Changed = false;
+
+private:
+    QPointer<QsciScintilla> Editor;
+    long Mask;
+};
 
 } // namespace
 
@@ -136,7 +192,7 @@ std::string TStEditCoreMain::Text() const
 
 void TStEditCoreMain::SetText(std::string_view Value)
 {
-    const std::string utf8 = Cp1250ToUtf8(Value);
+    const std::string utf8 = PageToUtf8(Value);
     const bool readOnly = FEditor->isReadOnly();
     // A read-only editor refuses every change, the host's own included.
     FEditor->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0L);
@@ -186,7 +242,9 @@ bool TStEditCoreMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == FEditor && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        if (key->key() == Qt::Key_F3)
+        if (key->key() == Qt::Key_Insert)
+            NotifyState(); // the editor reports no change of its insert mode
+        else if (key->key() == Qt::Key_F3)
             FindNext();
         else if (ctrl && key->key() == Qt::Key_F)
             Find();
@@ -244,6 +302,8 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
     const QString query = CoreTranslate("replacequery", 0);
     const QPointer<TStEditCoreMain> self(this);
 
+    const bool quick = ReplaceMode && all && !prompt;
+    TQuietEdits quiet(FEditor);
     // "All" goes on from the caret, which follows each replacement, until nothing is left.
     bool first = true;
     while (self && !needle.empty()) {
@@ -271,9 +331,26 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
         if (found < 0) {
             if (ReportNotFound && first)
                 CoreInfoMessage(notFound);
+            if (quick && !first)
+                send(QsciScintillaBase::SCI_SCROLLCARET);
             return;
         }
         const long matchEnd = send(QsciScintillaBase::SCI_GETTARGETEND);
+        if (quick) {
+            // Nobody looks at the matches in between: the target is replaced in place and only
+            // the caret follows, which saves scrolling to every one of them.
+            send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+            FEditor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                static_cast<unsigned long>(replacement.size()), replacement.c_str());
+            send(QsciScintillaBase::SCI_ENDUNDOACTION);
+            send(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETTARGETEND)));
+            SelectedScope.End += static_cast<long>(replacement.size()) - (matchEnd - found);
+            quiet.Changed = true;
+            first = false;
+            Repeat = true;
+            continue;
+        }
         send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(found), matchEnd);
         send(QsciScintillaBase::SCI_SCROLLCARET);
         int answer = 1;
@@ -286,6 +363,7 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
                 send(QsciScintillaBase::SCI_BEGINUNDOACTION);
                 FEditor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, replacement.c_str());
                 send(QsciScintillaBase::SCI_ENDUNDOACTION);
+                quiet.Changed = true;
                 SelectedScope.End += static_cast<long>(replacement.size()) - (matchEnd - found);
             }
         }

@@ -73,13 +73,11 @@ double DateTimeValue(const QString& text)
     return epoch.msecsTo(value) / 86400000.0;
 }
 
-QCollator& Collator()
+// The locale's text order, letter case counting.
+QCollator Collator()
 {
-    static QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
     return collator;
 }
 
@@ -87,7 +85,7 @@ QCollator& Collator()
 struct TSortKey {
     std::optional<qint64> Integer;
     double Date = 0;
-    QCollatorSortKey Text;
+    std::optional<QCollatorSortKey> Text;
 };
 
 int Compare(const TSortKey& a, const TSortKey& b)
@@ -96,12 +94,12 @@ int Compare(const TSortKey& a, const TSortKey& b)
         return *a.Integer < *b.Integer ? -1 : *a.Integer > *b.Integer ? 1 : 0;
     if (a.Date != 0 || b.Date != 0)
         return a.Date < b.Date ? -1 : a.Date > b.Date ? 1 : 0;
-    return a.Text.compare(b.Text);
+    return a.Text && b.Text ? a.Text->compare(*b.Text) : 0;
 }
 
-TSortKey KeyOf(const QString& text)
+TSortKey KeyOf(const QString& text, const QCollator& collator)
 {
-    return {IntegerValue(text), DateTimeValue(text), Collator().sortKey(text)};
+    return {IntegerValue(text), DateTimeValue(text), collator.sortKey(text)};
 }
 
 // The header images in the button colours: black becomes the shadow, white the highlight,
@@ -126,7 +124,8 @@ QIcon Recoloured(const QString& name, const QPalette& palette)
 
 int CompareListTexts(const QString& a, const QString& b)
 {
-    return Compare(KeyOf(a), KeyOf(b));
+    const QCollator collator = Collator();
+    return Compare(KeyOf(a, collator), KeyOf(b, collator));
 }
 
 TStListView::TStListView(QWidget* parent)
@@ -185,8 +184,22 @@ void TStListView::SortBy(int Column)
     };
     std::vector<TRow> keyed;
     keyed.reserve(static_cast<std::size_t>(rows.size()));
-    for (QTreeWidgetItem* item : rows)
-        keyed.push_back({KeyOf(item->text(Column)), item});
+    bool allIntegers = true;
+    for (QTreeWidgetItem* item : rows) {
+        TSortKey key;
+        key.Integer = IntegerValue(item->text(Column));
+        allIntegers = allIntegers && key.Integer;
+        keyed.push_back({std::move(key), item});
+    }
+    // A column of whole numbers never gets to the date and text comparisons.
+    if (!allIntegers) {
+        const QCollator collator = Collator();
+        for (TRow& row : keyed) {
+            const QString text = row.Item->text(Column);
+            row.Key.Date = DateTimeValue(text);
+            row.Key.Text = collator.sortKey(text);
+        }
+    }
     const bool ascending = FAscending;
     std::stable_sort(keyed.begin(), keyed.end(), [ascending](const TRow& a, const TRow& b) {
         const int result = Compare(a.Key, b.Key);

@@ -5,10 +5,9 @@
 
 #include <functional>
 
+#include <QMenu>
 #include <QPointer>
 #include <QTreeWidget>
-
-class QMenu;
 
 // The column comparison of two cell texts: whole numbers (decimal or hexadecimal, signed) by
 // value, else date-times of the locale when either text is one, else the locale's text order.

@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
+#include "core/StCoreHandlers.h"
 #include "ui/StCoreLink.h"
 #include "ui/StDrawUtils.h"
 
@@ -174,4 +175,14 @@ void TMenuObject::PrepareMenu(QMenu* Menu)
         PrepareItem(item);
     if (Menu->actions().isEmpty())
         Prepare(Menu);
+}
+
+void TMenuObject::Install()
+{
+    CoreHandlers().PrepareMenus = [](QWidget* form) {
+        if (auto* menu = qobject_cast<QMenu*>(form))
+            Instance().PrepareMenu(menu);
+        for (QMenu* menu : form->findChildren<QMenu*>())
+            Instance().PrepareMenu(menu);
+    };
 }

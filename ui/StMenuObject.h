@@ -20,6 +20,9 @@ public:
     // The style that draws the items; menus switched to owner drawing use it.
     QStyle* Style();
 
+    // Makes the painter the core's: every window the core prepares has its menus handed here.
+    static void Install();
+
 private:
     TMenuObject() = default;
     void Prepare(QMenu* Menu);

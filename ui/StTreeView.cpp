@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 
+#include "core/QtText.h"
 #include "engine/StXmlParser.h"
-#include "ui/StCoreLink.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void TStTreeView::SaveNodesState()
     FSelectedPath = FHasSelected ? GetNodePath(selected, PathSeparator) : QString();
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         if ((*it)->isExpanded())
-            FExpanded.Add(ToAnsi(GetNodePath(*it, PathSeparator)) + "=1");
+            FExpanded.Add(FromQString(GetNodePath(*it, PathSeparator)) + "=1");
     }
 }
 
@@ -47,7 +47,7 @@ void TStTreeView::RestoreNodesState()
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         const QString path = GetNodePath(*it, PathSeparator);
         // Names are matched without regard to case by the list itself.
-        if (FExpanded.Values(ToAnsi(path)) == "1")
+        if (FExpanded.Values(FromQString(path)) == "1")
             (*it)->setExpanded(true);
         if (FHasSelected && !selected && path.compare(FSelectedPath, Qt::CaseInsensitive) == 0)
             selected = *it;
@@ -81,22 +81,22 @@ void TStTreeView::LoadFromXml(std::string_view Text)
                 open.pop_back();
             return;
         }
-        QString caption = FromAnsi(Name);
+        QString caption = ToQString(Name);
         const std::string title = GetTagParam(Params, Values, "title");
         if (!title.empty())
-            caption += QStringLiteral(" \"") + FromAnsi(title) + QLatin1Char('"');
+            caption += QStringLiteral(" \"") + ToQString(title) + QLatin1Char('"');
         QTreeWidgetItem* node = AddNode(open.empty() ? nullptr : open.back(), caption, ImageTag);
         if (Tag.size() >= 2 && Tag.compare(Tag.size() - 2, 2, "/>") == 0) {
             for (int i = 0; i < Params.Count() && i < Values.Count(); ++i) {
-                QTreeWidgetItem* key = AddNode(node, FromAnsi(Params[i]), ImageKey);
-                AddNode(key, FromAnsi(Values[i]), ImageValue);
+                QTreeWidgetItem* key = AddNode(node, ToQString(Params[i]), ImageKey);
+                AddNode(key, ToQString(Values[i]), ImageValue);
             }
         } else {
             open.push_back(node);
         }
     };
     parser.OnText = [&](TStSgmlParser&, const std::string& Run, bool) {
-        AddNode(open.empty() ? nullptr : open.back(), FromAnsi(Run), ImageText);
+        AddNode(open.empty() ? nullptr : open.back(), ToQString(Run), ImageText);
     };
     parser.Execute(Text);
     if (topLevelItemCount() > 0)

@@ -100,17 +100,18 @@ TfrmEditCoreFind::TfrmEditCoreFind(QWidget* parent)
     auto setButton = [](QWidget* w, const QString& t) { static_cast<TStButton*>(w)->SetCaption(t); };
     auto setTitle = [](QWidget* w, const QString& t) { static_cast<QGroupBox*>(w)->setTitle(t); };
     auto setCheck = [](QWidget* w, const QString& t) { static_cast<QAbstractButton*>(w)->setText(t); };
+    // The check boxes keep their accelerators too, so that every option is reached from the keyboard.
     TextFrom(btnOk, "ok", tfKeepAmpersands, setButton);
     TextFrom(btnCancel, "cancel", tfKeepAmpersands, setButton);
     TextFrom(btnAll, "all", tfKeepAmpersands, setButton);
     TextFrom(grbText, "text", 0, setTitle);
     TextFrom(grbOptions, "setup", 0, setTitle);
     TextFrom(grbScope, "range", 0, setTitle);
-    TextFrom(chkWhole, "wholewords", 0, setCheck);
-    TextFrom(chkGlobal, "global", 0, setCheck);
-    TextFrom(chkSelected, "selected", 0, setCheck);
-    TextFrom(chkPrompt, "replaceprompt", 0, setCheck);
-    TextFrom(chkCase, "casesensitive", 0, setCheck);
+    TextFrom(chkWhole, "wholewords", tfKeepAmpersands, setCheck);
+    TextFrom(chkGlobal, "global", tfKeepAmpersands, setCheck);
+    TextFrom(chkSelected, "selected", tfKeepAmpersands, setCheck);
+    TextFrom(chkPrompt, "replaceprompt", tfKeepAmpersands, setCheck);
+    TextFrom(chkCase, "casesensitive", tfKeepAmpersands, setCheck);
     TextFrom(grbReplace, "replace", tfRemoveAmpersands, setTitle);
     edtText->setAccessibleName(grbText->title());
     edtReplace->setAccessibleName(grbReplace->title());

@@ -9,6 +9,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "ui/StEditCoreMain.h"
+#include "UiCoreTest.h"
+#include "core/StMessages.h"
 #include "ui/StButton.h"
 #include "ui/StEditCoreToolbars.h"
 #include "ui/StSpeedButton.h"
@@ -242,4 +244,69 @@ TEST_F(EditCoreMainTest, ClipboardToolbarCutsAndPastes)
     QTRY_VERIFY(clip->Button("paste")->isEnabled());
     clip->ButtonClick(clip->Button("paste"));
     EXPECT_EQ(Panel->Text(), "cut me");
+}
+
+namespace {
+
+class EditCoreMessagesTest : public UiCoreTest {
+protected:
+    void TearDown() override
+    {
+        TfrmEditCoreFind::NextAnswer = nullptr;
+        UiCoreTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(EditCoreMessagesTest, ReplaceAllWithPromptSkipsOnNoAndStopsOnCancel)
+{
+    MakeCore();
+    TStEditCoreMain panel;
+    panel.SetText("x x x x");
+    StDialogHooks::QueueNextAnswer(mkConfirmCancel, mrOk);
+    StDialogHooks::QueueNextAnswer(mkConfirmCancel, mrNo);
+    StDialogHooks::QueueNextAnswer(mkConfirmCancel, mrOk);
+    StDialogHooks::QueueNextAnswer(mkConfirmCancel, mrCancel);
+    TfrmEditCoreFind::NextAnswer = [](TfrmEditCoreFind& d) {
+        d.edtText->setText(QStringLiteral("x"));
+        d.edtReplace->setText(QStringLiteral("y"));
+        d.chkPrompt->setChecked(true);
+        return TfrmEditCoreFind::mrAll;
+    };
+    panel.Replace();
+    EXPECT_EQ(panel.Text(), "y x y x");
+    ASSERT_EQ(StDialogHooks::ShownMessages().size(), 4u);
+    EXPECT_EQ(StDialogHooks::ShownMessages()[0].Text, Core->Translate("replacequery"));
+}
+
+TEST_F(EditCoreMessagesTest, NotFoundIsReportedOnceAndTheDialogIsTranslated)
+{
+    MakeCore();
+    TStEditCoreMain panel;
+    panel.SetText("abc");
+    QString caption;
+    TfrmEditCoreFind::NextAnswer = [&caption](TfrmEditCoreFind& d) {
+        caption = d.btnAll->Caption();
+        d.edtText->setText(QStringLiteral("zzz"));
+        return 1;
+    };
+    panel.Find();
+    EXPECT_EQ(caption, QStringLiteral("&All"));
+    ASSERT_EQ(StDialogHooks::ShownMessages().size(), 1u);
+    EXPECT_EQ(StDialogHooks::ShownMessages()[0].Kind, mkInfo);
+    EXPECT_EQ(StDialogHooks::ShownMessages()[0].Text, "The text was not found.");
+
+    // "All" ends quietly when the matches run out.
+    StDialogHooks::ClearShownMessages();
+    panel.SetText("q q");
+    TfrmEditCoreFind::NextAnswer = [](TfrmEditCoreFind& d) {
+        d.edtText->setText(QStringLiteral("q"));
+        d.edtReplace->setText(QStringLiteral("r"));
+        d.chkPrompt->setChecked(false);
+        return TfrmEditCoreFind::mrAll;
+    };
+    panel.Replace();
+    EXPECT_EQ(panel.Text(), "r r");
+    EXPECT_TRUE(StDialogHooks::ShownMessages().empty());
 }

@@ -1,7 +1,10 @@
-// Widget tests need one application object for the whole program.
+// Widget tests need one application object for the whole program, and message boxes that
+// never wait for a user.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "core/StMessages.h"
 
 namespace {
 
@@ -13,6 +16,8 @@ public:
         static char name[] = "ui_tests";
         static char* argv[] = {name, nullptr};
         App = std::make_unique<QApplication>(argc, argv);
+        // A box without a queued answer must never wait for a user.
+        StDialogHooks::SetAutoCancel(true);
     }
     void TearDown() override { App.reset(); }
 
