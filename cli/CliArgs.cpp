@@ -6,6 +6,7 @@
 
 const char* const CliUsage = R"(Usage:
   formsmith-cli send --defs DIR --prefix P --number N (--message TEXT | --message-file FILE)
+        [--message-charset utf-8|windows-1250]
         [--email ADDR] [--own-state S] [--own-prefix P] [--own-number N]
         [--type normal|display] [--strip-diacritics] [--response-file FILE]
         [--as-mail --from ADDR --smtp HOST[:PORT] [--smtp-user USER]]
@@ -16,7 +17,9 @@ const char* const CliUsage = R"(Usage:
 
 send      sends the message through the definitions of DIR and prints "sent", "error" or
           "wait N"; the exit status is 0, 1 or 2.
-fields    prints the fields of a web form: index, TAB, name, TAB, the page's value.
+fields    prints the fields of a web form: index, TAB, name, TAB, the page's value (a TAB, line
+          break or backslash inside them as \t, \n, \r, \\); a page that cannot be fetched
+          gives its reason on stderr and the exit status 1.
 prefixes  prints the prefixes of the definitions: prefix, TAB, length, TAB, definition file.
 
 Passwords come from the environment: FORMSMITH_SMTP_PASSWORD, FORMSMITH_PROXY_PASSWORD.
@@ -40,11 +43,11 @@ const std::vector<TCommandRule>& CommandRules()
     static const std::vector<TCommandRule> rules = {
         { "send",
             { { "defs", true }, { "prefix", true }, { "number", true }, { "message", true },
-                { "message-file", true }, { "email", true }, { "own-state", true }, { "own-prefix", true },
-                { "own-number", true }, { "type", true }, { "strip-diacritics", false },
-                { "response-file", true }, { "as-mail", false }, { "from", true }, { "smtp", true },
-                { "smtp-user", true }, { "connect", true }, { "proxy", true }, { "proxy-user", true },
-                { "bypass", true }, { "no-cache", false } },
+                { "message-file", true }, { "message-charset", true }, { "email", true },
+                { "own-state", true }, { "own-prefix", true }, { "own-number", true }, { "type", true },
+                { "strip-diacritics", false }, { "response-file", true }, { "as-mail", false },
+                { "from", true }, { "smtp", true }, { "smtp-user", true }, { "connect", true },
+                { "proxy", true }, { "proxy-user", true }, { "bypass", true }, { "no-cache", false } },
             { "defs", "prefix", "number" } },
         { "fields", { { "url", true }, { "form-index", true }, { "post", true } }, { "url" } },
         { "prefixes", { { "defs", true } }, { "defs" } },
@@ -70,6 +73,16 @@ void CheckSend(const TCliArgs& Args)
             throw ECliUsage(std::string("--") + name + " belongs to --as-mail");
     CheckChoice(Args, "type", { "normal", "display" });
     CheckChoice(Args, "connect", { "auto", "direct", "proxy" });
+    CheckChoice(Args, "message-charset", { "utf-8", "windows-1250" });
+    if (Args.Has("message-charset") && !Args.Has("message-file"))
+        throw ECliUsage("--message-charset belongs to --message-file");
+    // A proxy named on the command line is always used: traffic never goes out another way than
+    // the user asked for.
+    if (Args.Get("connect") == "proxy" && !Args.Has("proxy"))
+        throw ECliUsage("--connect proxy needs --proxy HOST[:PORT]");
+    if (Args.Has("proxy") && Args.Has("connect") && Args.Get("connect") != "proxy")
+        throw ECliUsage(
+            "--proxy goes through the proxy; it cannot be used with --connect " + Args.Get("connect"));
     std::string host;
     int port = 0;
     for (const char* name : { "smtp", "proxy" })

@@ -6,11 +6,11 @@
 
 #include "base/CodePage.h"
 #include "base/FileUtils.h"
-#include "base/StIniFiles.h"
 #include "base/SysUtils.h"
 #include "cli/CliArgs.h"
 #include "engine/StSmsSender.h"
 #include "engine/StWebForm.h"
+#include "net/StHttpRequest.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string OneLine(const std::string& Text)
 
 void SetConnection(const TCliArgs& Args, TStInternetBase& Target)
 {
-    const std::string connect = Args.Get("connect", "auto");
+    const std::string connect = Args.Get("connect", Args.Has("proxy") ? "proxy" : "auto");
     Target.ConnectType = connect == "direct" ? ctDirect : connect == "proxy" ? ctProxy : ctAuto;
     if (Args.Has("proxy"))
         SplitHostPort("proxy", Args.Get("proxy"), Target.Proxy.Host, Target.Proxy.Port);
@@ -54,11 +54,38 @@ void SetConnection(const TCliArgs& Args, TStInternetBase& Target)
     Target.Proxy.NoCache = Args.Has("no-cache");
 }
 
-// The definition of the sender's prefix takes messages by mail.
-bool MailGateway(const TStSmsSender& Sender)
+// The message file's text: UTF-8 (a byte-order mark skipped) unless --message-charset says the
+// file is Windows-1250 already.
+std::string MessageFileText(const TCliArgs& Args, const std::string& Bytes)
 {
-    const std::string file = Sender.FindDefinition(Sender.Prefix);
-    return !file.empty() && !TStIniFile(file).ReadString("Email", "Format", "").empty();
+    if (Args.Get("message-charset", "utf-8") == "windows-1250")
+        return Bytes;
+    return Utf8ToCp1250(Bytes.starts_with("\xEF\xBB\xBF") ? Bytes.substr(3) : Bytes);
+}
+
+// Keeps the columns of the fields output: a TAB, line break or backslash is written escaped.
+std::string Column(const std::string& Text)
+{
+    std::string column;
+    for (const char c : Cp1250ToUtf8(Text)) {
+        switch (c) {
+        case '\t':
+            column += "\\t";
+            break;
+        case '\n':
+            column += "\\n";
+            break;
+        case '\r':
+            column += "\\r";
+            break;
+        case '\\':
+            column += "\\\\";
+            break;
+        default:
+            column += c;
+        }
+    }
+    return column;
 }
 
 int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
@@ -69,8 +96,9 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
             Err << "formsmith-cli: cannot read " << Args.Get("message-file") << "\n";
             return ExitNoInput;
         }
+        message = MessageFileText(Args, message);
     } else {
-        message = Args.Get("message");
+        message = ArgText(Args, "message");
     }
 
     TStSmsSender sender;
@@ -78,7 +106,7 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
     sender.DefsDir = Args.Get("defs");
     sender.Prefix = ArgText(Args, "prefix");
     sender.Number = ArgText(Args, "number");
-    sender.Message.SetText(Utf8ToCp1250(message));
+    sender.Message.SetText(message);
     sender.Email = ArgText(Args, "email");
     sender.OwnState = ArgText(Args, "own-state");
     sender.OwnPrefix = ArgText(Args, "own-prefix");
@@ -90,14 +118,12 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
     int result = TStSmsSender::srError;
     try {
         sender.Refresh();
-        // The sender's credentials also go with every web request, so the SMTP ones are handed over
-        // only when the message really goes out by mail.
-        if (Args.Has("as-mail") && MailGateway(sender)) {
+        if (Args.Has("as-mail")) {
             sender.SendAsMail = true;
             sender.FromMail = ArgText(Args, "from");
             SplitHostPort("smtp", Args.Get("smtp"), sender.Host, sender.Port);
-            sender.UserName = ArgText(Args, "smtp-user");
-            sender.Password = Utf8ToCp1250(Environment("FORMSMITH_SMTP_PASSWORD"));
+            sender.MailUserName = ArgText(Args, "smtp-user");
+            sender.MailPassword = Utf8ToCp1250(Environment("FORMSMITH_SMTP_PASSWORD"));
         }
         result = sender.Send();
     } catch (const std::exception& error) {
@@ -113,15 +139,26 @@ int RunSend(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
     return result;
 }
 
-int RunFields(const TCliArgs& Args, std::ostream& Out)
+int RunFields(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
 {
+    // The page is fetched here rather than by the form, so that a failed fetch is told apart from
+    // a page without the form; the request's agent and accepted type are the form's own defaults.
+    TStHttpRequest request;
+    if (!Args.Get("post").empty()) {
+        request.Method = mtPost;
+        request.PostParams.SetText(ArgText(Args, "post"));
+    }
     TStWebForm form;
     form.FormURL = ArgText(Args, "url");
     form.FormIndex = StrToIntDef(Args.Get("form-index"), 0);
-    form.PostParams = ArgText(Args, "post");
-    form.GetForm();
+    const std::string page = request.DownloadContent(form.FormURL);
+    if (!request.LastError().empty()) {
+        Err << "formsmith-cli: " << OneLine(Cp1250ToUtf8(request.LastError())) << "\n";
+        return 1;
+    }
+    form.ParseForm(page);
     for (int i = 0; i < form.Fields.Count(); ++i)
-        Out << i << '\t' << Cp1250ToUtf8(form.Fields[i]) << '\t' << Cp1250ToUtf8(form.Values[i]) << "\n";
+        Out << i << '\t' << Column(form.Fields[i]) << '\t' << Column(form.Values[i]) << "\n";
     return 0;
 }
 
@@ -153,7 +190,7 @@ int RunCliCommand(const TCliArgs& Args, std::ostream& Out, std::ostream& Err)
         if (Args.Command == "send")
             return RunSend(Args, Out, Err);
         if (Args.Command == "fields")
-            return RunFields(Args, Out);
+            return RunFields(Args, Out, Err);
         if (Args.Command == "prefixes")
             return RunPrefixes(Args, Out, Err);
     } catch (const ECliUsage& error) {

@@ -227,11 +227,16 @@ int TStSmsSender::SendMail()
     int result = srSent;
     try {
         const std::string text = MessageLines();
+        // As on the web path nothing goes out for an empty text or a number of the wrong length;
+        // the number becomes part of the address, so anything but digits is refused.
+        if (text.empty() || !NumberValid(Prefix, Number)
+            || Number.find_first_not_of("0123456789") != std::string::npos)
+            return srError;
         const std::string from = IsEmailAddress(FromMail) ? FromMail : DefaultFromMail;
         TStSmtp smtp;
         smtp.Host = Host;
-        smtp.UserName = UserName;
-        smtp.Password = Password;
+        smtp.UserName = MailUserName;
+        smtp.Password = MailPassword;
         // The mail sender keeps its own port unless this component names one.
         if (Port > 0)
             smtp.Port = Port;

@@ -44,6 +44,10 @@ public:
     TSmsType SmsType = TSmsType::normal;
     bool SendAsMail = false;
     std::string FromMail;
+    // The SMTP login of the mail path, a pair of its own: UserName and Password are the web
+    // server's and never reach the mail server, nor these a web server.
+    std::string MailUserName;
+    std::string MailPassword;
     // The sender address of the e-mails when FromMail is not a valid address.
     std::string DefaultFromMail = "sms@quillworks.example";
     // Seconds to wait, read from the answer of the last send that returned srWait.

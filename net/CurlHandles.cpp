@@ -39,8 +39,9 @@ public:
         curl_share_setopt(Share, CURLSHOPT_UNLOCKFUNC, &TCurlShare::UnlockData);
         curl_share_setopt(Share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        // Connections are not shared: libcurl's shared connection cache is not safe for transfers
+        // running at once. Each thread keeps its own (ThreadCurlHandle).
         curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     }
     ~TCurlShare()
     {
@@ -72,6 +73,39 @@ TCurlEasy NewCurlEasy()
     if (!CurlGlobal().Ready)
         return nullptr;
     return TCurlEasy(curl_easy_init());
+}
+
+CURL* ThreadCurlHandle()
+{
+    // Built after the share, so a thread's handle is cleaned up before the share it uses.
+    ProcessCurlShare();
+    thread_local TCurlEasy Handle = NewCurlEasy();
+    if (Handle)
+        ResetCurlHandle(Handle.get());
+    return Handle.get();
+}
+
+CURLM* ThreadCurlMulti()
+{
+    ProcessCurlShare();
+    struct TMulti {
+        CURLM* Handle = CurlGlobal().Ready ? curl_multi_init() : nullptr;
+        ~TMulti()
+        {
+            if (Handle != nullptr)
+                curl_multi_cleanup(Handle);
+        }
+    };
+    thread_local TMulti Multi;
+    return Multi.Handle;
+}
+
+void ResetCurlHandle(CURL* Handle)
+{
+    // libcurl 7.88's curl_easy_reset drops the cookie file list without freeing it; clearing the
+    // option frees it first. The share's cookies stay.
+    curl_easy_setopt(Handle, CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_reset(Handle);
 }
 
 CURLSH* ProcessCurlShare()

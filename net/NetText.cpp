@@ -27,16 +27,22 @@ bool IsHostName(const std::string& Host)
 
 bool IsLoopbackHost(const std::string& Host)
 {
-    if (AnsiSameText(Host, "localhost"))
+    if (AnsiSameText(Host, "localhost") || Host == "::1" || Host == "[::1]")
         return true;
-    if (Host.rfind("127.", 0) != 0)
-        return false;
-    int Dots = 0;
-    for (char C : Host) {
-        if (C == '.')
-            ++Dots;
-        else if (C < '0' || C > '9')
+    // Four decimal numbers 0-255 without leading zeros, the first 127: nothing a resolver could
+    // read as another address.
+    int Parts = 0;
+    std::size_t At = 0;
+    while (At <= Host.size()) {
+        std::size_t End = Host.find('.', At);
+        if (End == std::string::npos)
+            End = Host.size();
+        const std::string Part = Host.substr(At, End - At);
+        if (Part.empty() || Part.size() > 3 || Part.find_first_not_of("0123456789") != std::string::npos
+            || (Part.size() > 1 && Part[0] == '0') || std::stoi(Part) > 255 || (Parts == 0 && Part != "127"))
             return false;
+        ++Parts;
+        At = End + 1;
     }
-    return Dots == 3;
+    return Parts == 4;
 }

@@ -7,5 +7,6 @@
 std::string SingleLine(const std::string& Value);
 // Letters, digits, ".", "-" and "_" only, and not empty.
 bool IsHostName(const std::string& Host);
-// "localhost" or an IPv4 address of 127.0.0.0/8: traffic that never leaves the machine.
+// "localhost", "::1" or a well-formed IPv4 address of 127.0.0.0/8 (four decimal octets): traffic
+// that never leaves the machine.
 bool IsLoopbackHost(const std::string& Host);

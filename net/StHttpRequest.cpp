@@ -12,46 +12,46 @@ void TStHttpRequest::Prepare()
     Transfer.Agent = Agent;
     Transfer.Accept = Accept;
     Transfer.Method = mtGet;
+    Transfer.MaxContentBytes = MaxContentBytes;
+    Transfer.TimeLimitSeconds = TimeLimitSeconds;
 }
 
-std::string TStHttpRequest::DownloadContent(const std::string& URL)
+bool TStHttpRequest::Run(
+    const std::string& URL, const std::string& FileName, bool RequireLength, std::string& Content)
 {
     try {
         Prepare();
         std::any Result = RunInThread(
-            [this, &URL](std::any& Param) {
+            [&](std::any& Param) {
                 if (Method == mtPost) {
                     Transfer.Method = mtPost;
                     Transfer.PostParams.Assign(PostParams);
                 }
-                std::string Content;
-                Transfer.Transfer(URL, {}, false, Content);
-                Param = std::move(Content);
+                Param = Transfer.Transfer(URL, FileName, RequireLength, Content);
             },
-            std::string());
-        return std::any_cast<std::string>(std::move(Result));
+            false);
+        return std::any_cast<bool>(Result);
     } catch (...) {
-        return {};
+        return false;
     }
+}
+
+std::string TStHttpRequest::DownloadContent(const std::string& URL)
+{
+    std::string Content;
+    Run(URL, {}, false, Content);
+    return Content;
 }
 
 void TStHttpRequest::DownloadFile(const std::string& URL, const std::string& FileName)
 {
-    try {
-        Prepare();
-        RunInThread(
-            [this, &URL, &FileName](std::any&) {
-                if (Method == mtPost) {
-                    Transfer.Method = mtPost;
-                    Transfer.PostParams.Assign(PostParams);
-                }
-                std::string Unused;
-                Transfer.Transfer(URL, FileName, true, Unused);
-            },
-            {});
-    } catch (...) {
-        // A failed download shows in the file, never as an error.
-    }
+    DownloadToFile(URL, FileName);
 }
 
-void TStHttpRequest::Abort() { }
+bool TStHttpRequest::DownloadToFile(const std::string& URL, const std::string& FileName)
+{
+    std::string Unused;
+    return !FileName.empty() && Run(URL, FileName, true, Unused);
+}
+
+void TStHttpRequest::Abort() { Transfer.Abort(); }

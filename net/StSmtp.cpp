@@ -2,7 +2,6 @@
 #include "net/StSmtp.h"
 
 #include <algorithm>
-#include <random>
 
 #include "base/FileUtils.h"
 #include "base/StringList.h"
@@ -17,16 +16,6 @@ namespace {
 constexpr long ConnectTimeoutSeconds = 60;
 constexpr long StallSeconds = 60;
 constexpr int ImplicitTlsPort = 465;
-
-std::string RandomBoundary()
-{
-    static const char Hex[] = "0123456789abcdef";
-    std::random_device Source;
-    std::string Result = "=_Part_";
-    for (int I = 0; I < 24; ++I)
-        Result += Hex[Source() % 16];
-    return Result;
-}
 
 struct TUpload {
     TStSmtp* Owner = nullptr;
@@ -70,7 +59,7 @@ bool TStSmtp::Send(const std::string& Subject, const std::string& From, const st
     const std::string& Body, const std::string& Attachments)
 {
     try {
-        TMailMessage Message { Subject, From, Recipients, Agent, MailDate(), Body, {} };
+        TMailMessage Message { Subject, From, Recipients, Agent, MailDate(), NewMessageId(From), Body, {} };
         for (const std::string& Line : TStringList(Attachments)) {
             if (Trim(Line).empty())
                 continue;
@@ -86,20 +75,23 @@ bool TStSmtp::Send(const std::string& Subject, const std::string& From, const st
         if (To.empty() || !IsHostName(Host) || Port <= 0 || Port > 65535)
             return false;
 
-        std::string Boundary = RandomBoundary();
-        while (Body.find(Boundary) != std::string::npos)
-            Boundary = RandomBoundary();
+        std::string Boundary;
+        if (!Message.Attachments.empty()) {
+            Boundary = NewBoundary();
+            while (Body.find(Boundary) != std::string::npos)
+                Boundary = NewBoundary();
+        }
         const std::string Text = ComposeMail(Message, Boundary);
         ExpectedSize = static_cast<std::int64_t>(Text.size());
 
-        TCurlEasy Handle = NewCurlEasy();
+        // The thread's own handle: messages sent one after the other go over one connection.
+        CURL* H = ThreadCurlHandle();
         TCurlSlist Rcpt;
-        if (!Handle)
+        if (H == nullptr)
             return false;
         for (const std::string& Address : To)
             if (!AppendHeader(Rcpt, "<" + SingleLine(Address) + ">"))
                 return false;
-        CURL* H = Handle.get();
         const std::string Url
             = (Port == ImplicitTlsPort ? "smtps://" : "smtp://") + Host + ":" + IntToStr(Port);
         const std::string MailFrom = "<" + SingleLine(Sender) + ">";

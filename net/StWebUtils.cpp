@@ -8,6 +8,7 @@
 
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
+#include "net/ProxyRules.h"
 
 namespace {
 
@@ -184,7 +185,9 @@ void SplitProxyServer(std::string_view Server, std::string& Host, int& Port)
     }
     const std::size_t Colon = Text.find(':');
     Host = Text.substr(0, Colon);
-    Port = Colon == std::string::npos ? 8080 : PortNumber(std::string_view(Text).substr(Colon + 1), 8080);
+    Port = Colon == std::string::npos
+        ? DefaultProxyPort
+        : PortNumber(std::string_view(Text).substr(Colon + 1), DefaultProxyPort);
 }
 
 void GetSystemProxy(bool& Enabled, std::string& Host, int& Port)
@@ -207,7 +210,7 @@ void GetSystemProxy(bool& Enabled, std::string& Host, int& Port)
         // An IPv6 literal keeps its brackets, so that host and port can be joined again.
         ProxyHost = std::string(Text.substr(0, Close + 1));
         const std::string_view Rest = Text.substr(Close + 1);
-        ProxyPort = Rest.starts_with(':') ? PortNumber(Rest.substr(1), 8080) : 8080;
+        ProxyPort = Rest.starts_with(':') ? PortNumber(Rest.substr(1), DefaultProxyPort) : DefaultProxyPort;
     } else {
         SplitProxyServer(Text, ProxyHost, ProxyPort);
     }

@@ -141,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsageTest,
         TUsageCase { "PasswordOption",
             { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--proxy-password",
                 "p" } },
+        TUsageCase { "ConnectProxyWithoutAddress",
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--connect",
+                "proxy" } },
+        TUsageCase { "ProxyWithDirect",
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--connect",
+                "direct", "--proxy", "127.0.0.1:3128" } },
+        TUsageCase { "CharsetWithoutFile",
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message", "m", "--message-charset",
+                "windows-1250" } },
+        TUsageCase { "BadCharset",
+            { "send", "--defs", "x", "--prefix", "6", "--number", "1", "--message-file", "f",
+                "--message-charset", "latin2" } },
         TUsageCase { "OptionOfAnotherCommand", { "fields", "--url", "http://x/", "--defs", "d" } },
         TUsageCase { "FormIndexNotANumber", { "fields", "--url", "http://x/", "--form-index", "one" } }),
     [](const testing::TestParamInfo<TUsageCase>& info) { return info.param.Name; });
@@ -253,6 +265,100 @@ TEST_F(CliTest, ProxyPasswordFromTheEnvironment)
     EXPECT_TRUE(Http->Requests().empty());
     EXPECT_EQ(RunCli(Dir, Send("602", through), { "FORMSMITH_PROXY_PASSWORD=pw" }).Out, "sent\n");
     EXPECT_EQ(Submitted(), "text=x\r\n");
+}
+
+TEST_F(CliTest, AProxyAddressAloneGoesThroughTheProxy)
+{
+    TTinyProxy proxy;
+    const TRun run = RunCli(
+        Dir, Send("602", { "--message", "x", "--proxy", "127.0.0.1:" + std::to_string(proxy.Port()) }));
+    EXPECT_EQ(run.Out, "sent\n");
+    ASSERT_FALSE(Http->Requests().empty());
+    for (const TRecordedRequest& request : Http->Requests())
+        EXPECT_NE(request.Header("Via").find("tinyproxy"), std::string::npos);
+}
+
+TEST_F(CliTest, MessageFileCharsets)
+{
+    struct {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Charset;
+    } const cases[] = {
+        { "Utf8", "P\xC5\x99\xC3\xAD\xC5\xA1", {} },
+        { "Utf8WithByteOrderMark", "\xEF\xBB\xBFP\xC5\x99\xC3\xAD\xC5\xA1",
+            { "--message-charset", "utf-8" } },
+        { "Windows1250", "P\xF8\xED\x9A", { "--message-charset", "windows-1250" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Http->ClearRequests();
+        WriteFile(Dir.File("message.txt"), c.Bytes);
+        std::vector<std::string> more { "--message-file", Dir.File("message.txt") };
+        more.insert(more.end(), c.Charset.begin(), c.Charset.end());
+        EXPECT_EQ(RunCli(Dir, Send("602", more)).Out, "sent\n");
+        EXPECT_EQ(Submitted(), "text=P%F8%ED%9A\r\n");
+    }
+}
+
+struct TMailCase {
+    const char* Name;
+    std::string Number;
+    std::string Message;
+    std::string Out;
+    std::size_t Mails;
+};
+
+class CliMailTest : public CliTest, public testing::WithParamInterface<TMailCase> { };
+
+TEST_P(CliMailTest, TheNumberAndTextAreCheckedBeforeAnyMail)
+{
+    const TMailCase& row = GetParam();
+    TSmtpFixture smtp;
+    WriteFile(Defs + "/c.def",
+        "[Main]\r\nGateURL=" + Http->Url("/page")
+            + "\r\n[Prefixes]\r\n603=6\r\n[Email]\r\nFormat=<prefix><number>@smsgate.example\r\n"
+              "MessageLength=40\r\n");
+    const TRun run = RunCli(Dir,
+        { "send", "--defs", Defs, "--prefix", "603", "--number", row.Number, "--message", row.Message,
+            "--as-mail", "--from", "me@example.org", "--smtp", "127.0.0.1:" + std::to_string(smtp.Port()) });
+    EXPECT_EQ(run.Out, row.Out);
+    const std::vector<TReceivedMail> mails = smtp.Messages();
+    ASSERT_EQ(mails.size(), row.Mails);
+    for (const TReceivedMail& mail : mails) {
+        EXPECT_EQ(mail.RcptTos, std::vector<std::string> { "603" + row.Number + "@smsgate.example" });
+        // Every part over one connection.
+        EXPECT_EQ(mail.Peer, mails[0].Peer);
+    }
+    EXPECT_TRUE(Http->Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliMailTest,
+    testing::Values(TMailCase { "ThreeParts", "123456", std::string(40, 'x'), "sent\n", 3 },
+        TMailCase { "EmptyText", "123456", "", "error\n", 0 },
+        TMailCase { "ShortNumber", "12345", "x", "error\n", 0 },
+        TMailCase { "NumberWithAnotherAddress", "1@evil.example,2", "x", "error\n", 0 },
+        TMailCase { "NumberOfRightLengthButNotDigits", "12345+", "x", "error\n", 0 }),
+    [](const testing::TestParamInfo<TMailCase>& info) { return info.param.Name; });
+
+TEST_F(CliTest, FieldsOfAnUnreachablePageFail)
+{
+    const TRun run
+        = RunCli(Dir, { "fields", "--url", "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/" });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    ASSERT_FALSE(run.Err.empty());
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+TEST_F(CliTest, FieldsEscapeWhatWouldBreakTheColumns)
+{
+    // The page's line breaks inside a tag reach the fields as spaces; TABs stay.
+    Http->SetRoutes({ Route(
+        "", "/form", "<form><input name=\"a\tb\" value=\"1\t2\"><input name=c value=\"d\\e\"></form>") });
+    const TRun run = RunCli(Dir, { "fields", "--url", Http->Url("/form") });
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "0\ta\\tb\t1\\t2\n1\tc\td\\\\e\n");
 }
 
 TEST_F(CliTest, FieldsPrintsIndexNameAndPageValue)

@@ -427,7 +427,7 @@ TEST_F(SmsSenderMailTest, PartsFitTheAddressIntoThePartLength)
     const std::vector<TReceivedMail> mails = Smtp.Messages();
     ASSERT_EQ(mails.size(), 3u);
     const std::pair<std::string, std::string> expected[] = { { "(1/3)", "abcdefghijklmno\r\n" },
-        { "(2/3)", "pqrstuvwxyzABCD\r\n" }, { "(3/3)", "EFGHIJKLMN\r\n\r\n" } };
+        { "(2/3)", "pqrstuvwxyzABCD\r\n" }, { "(3/3)", "EFGHIJKLMN\r\n" } };
     for (std::size_t i = 0; i < mails.size(); ++i) {
         EXPECT_EQ(mails[i].MailFrom, "sms@quillworks.example");
         EXPECT_EQ(mails[i].RcptTos, std::vector<std::string> { "602123456@smsgate.example" });
@@ -440,31 +440,34 @@ TEST_F(SmsSenderMailTest, OneMailWithoutPartLength)
 {
     Definitions(
         { { "gate.def", "[Email]\r\nFormat=sms-<number>@smsgate.example\r\n[Prefixes]\r\n602=6\r\n" } });
-    To("602", "1", "Hello\nthere")(Sender);
+    To("602", "123456", "Hello\nthere")(Sender);
     Sender.FromMail = "me@example.org";
 
     EXPECT_EQ(Sender.Send(), 0);
     const std::vector<TReceivedMail> mails = Smtp.Messages();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].MailFrom, "me@example.org");
-    EXPECT_EQ(mails[0].RcptTos, std::vector<std::string> { "sms-1@smsgate.example" });
-    EXPECT_EQ(SubjectAndBody(mails[0]),
-        std::make_pair(std::string("(1/1)"), std::string("Hello\r\nthere\r\n\r\n")));
+    EXPECT_EQ(mails[0].RcptTos, std::vector<std::string> { "sms-123456@smsgate.example" });
+    EXPECT_EQ(
+        SubjectAndBody(mails[0]), std::make_pair(std::string("(1/1)"), std::string("Hello\r\nthere\r\n")));
 }
 
-TEST_F(SmsSenderMailTest, EmptyTextInPartsSendsNothingAndSucceeds)
+TEST_F(SmsSenderMailTest, EmptyTextIsAnErrorAndSendsNothing)
 {
-    Definitions({ { "gate.def",
-        "[Email]\r\nFormat=<number>@smsgate.example\r\nMessageLength=40\r\n[Prefixes]\r\n602=6\r\n" } });
-    To("602", "1", "")(Sender);
-    EXPECT_EQ(Sender.Send(), 0);
+    for (const char* length : { "40", "0" }) {
+        Definitions({ { "gate.def",
+            std::string("[Email]\r\nFormat=<number>@smsgate.example\r\nMessageLength=") + length
+                + "\r\n[Prefixes]\r\n602=6\r\n" } });
+        To("602", "123456", "")(Sender);
+        EXPECT_EQ(Sender.Send(), 1) << length;
+    }
     EXPECT_TRUE(Smtp.Messages().empty());
 }
 
 TEST_F(SmsSenderMailTest, UnreachableServerIsAnError)
 {
     Definitions({ { "gate.def", "[Email]\r\nFormat=<number>@smsgate.example\r\n[Prefixes]\r\n602=6\r\n" } });
-    To("602", "1", "x")(Sender);
+    To("602", "123456", "x")(Sender);
     Sender.Port = UnusedPort();
     EXPECT_EQ(Sender.Send(), 1);
 }

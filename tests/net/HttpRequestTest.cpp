@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -407,14 +408,153 @@ TEST_F(HttpRequestTest, FilesOfTheServedFolderDownload)
     EXPECT_EQ(ReadFile(Temp.File("copy.zip")), AllBytes());
 }
 
-TEST(ProxySettingsTest, ProxyAddressAndBypassList)
+} // namespace
+
+namespace {
+
+// Transfers against answers that would hold a caller for ever or fill its memory.
+class BoundedTransferTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ClearProxyEnvironment();
+        Http = std::make_unique<THttpFixture>();
+        // 40 MiB of zeros, sent as about 40 KB of gzip that libcurl decodes.
+        Bomb = std::make_unique<TTempDir>();
+        WriteFile(Bomb->File("zeros"), std::string(40 * 1024 * 1024, '\0'));
+        Http->SetRoutes({
+            { .Path = "/page", .Body = "<html>page</html>" },
+            { .Path = "/sized", .Body = std::string(3000, 'x') },
+            { .Path = "/unsized", .Body = std::string(3000, 'x'), .ContentLength = false },
+            { .Path = "/bomb", .BodyFile = Bomb->File("zeros"), .GzipChunked = true },
+            { .Path = "/stuck", .Body = "late", .DelayMs = 20000 },
+            { .Method = "POST",
+                .Path = "/origin407",
+                .Status = 407,
+                .Headers = { { "Proxy-Authenticate", "Basic realm=\"p\"" } },
+                .Body = "origin says 407" },
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        Http.reset();
+        Bomb.reset();
+    }
+    void SetUp() override { Http->ClearRequests(); }
+
+    static inline std::unique_ptr<THttpFixture> Http;
+    static inline std::unique_ptr<TTempDir> Bomb;
+    TTempDir Temp;
+};
+
+TEST_F(BoundedTransferTest, PagesPastTheCapFailWithAReason)
 {
-    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = 0 }), "proxy");
-    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = -1 }), "proxy");
-    EXPECT_EQ(ProxyAddress(TProxy { .Host = "proxy", .Port = 8080 }), "proxy:8080");
-    EXPECT_EQ(NoProxyList("a.cz;*.b.cz, c ;<local>;;"), "a.cz,.b.cz,c");
-    EXPECT_EQ(NoProxyList(""), "");
-    EXPECT_EQ(NoProxyList("*"), "*");
+    struct {
+        const char* Path;
+        std::int64_t Cap;
+        bool Fits;
+    } const Cases[] = {
+        { "/sized", 3000, true },
+        { "/sized", 2999, false },
+        { "/unsized", 3000, true },
+        { "/unsized", 2999, false },
+        { "/bomb", DefaultMaxContentBytes, false },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.Path) + " " + std::to_string(C.Cap));
+        TStHttpRequest Request;
+        Request.MaxContentBytes = C.Cap;
+        const std::string Content = Request.DownloadContent(Http->Url(C.Path));
+        if (C.Fits) {
+            EXPECT_EQ(Content, std::string(3000, 'x'));
+            EXPECT_EQ(Request.LastError(), "");
+        } else {
+            EXPECT_EQ(Content, "");
+            EXPECT_EQ(Request.LastError(), "the page is larger than " + std::to_string(C.Cap) + " bytes");
+        }
+    }
+}
+
+TEST_F(BoundedTransferTest, FilesAreWrittenAsTheyArriveWithoutTheCap)
+{
+    TStHttpRequest Request;
+    Request.MaxContentBytes = 10;
+    EXPECT_TRUE(Request.DownloadToFile(Http->Url("/sized"), Temp.File("sized")));
+    EXPECT_EQ(ReadFile(Temp.File("sized")), std::string(3000, 'x'));
+    EXPECT_FALSE(Request.DownloadToFile(Http->Url("/unsized"), Temp.File("unsized")));
+    EXPECT_EQ(Request.LastError(), "the answer announces no length");
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("unsized")));
+}
+
+TEST_F(BoundedTransferTest, TheTimeLimitEndsASlowAnswer)
+{
+    TStHttpRequest Request;
+    Request.TimeLimitSeconds = 1;
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Request.DownloadContent(Http->Url("/stuck")), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+    EXPECT_EQ(Request.LastError(), "the transfer took longer than 1 s");
+    // The next call on the same object has its full time again.
+    EXPECT_EQ(Request.DownloadContent(Http->Url("/page")), "<html>page</html>");
+}
+
+TEST_F(BoundedTransferTest, AbortEndsARunningTransfer)
+{
+    TStHttpRequest Request;
+    std::atomic<std::int64_t> AbortedAt = 0;
+    std::thread Aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        AbortedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        Request.Abort();
+    });
+    const std::string Content = Request.DownloadContent(Http->Url("/stuck"));
+    const auto Returned = std::chrono::steady_clock::now().time_since_epoch().count();
+    Aborter.join();
+    EXPECT_EQ(Content, "");
+    EXPECT_EQ(Request.LastError(), "the transfer was aborted");
+    // Within a second of the Abort, long before the server's 20 s.
+    EXPECT_LT(std::chrono::steady_clock::duration(Returned - AbortedAt.load()), std::chrono::seconds(1));
+    EXPECT_EQ(Request.DownloadContent(Http->Url("/page")), "<html>page</html>");
+}
+
+TEST_F(BoundedTransferTest, AServers407OnADirectConnectionIsItsAnswer)
+{
+    for (TConnectType Type : { ctDirect, ctAuto }) {
+        Http->ClearRequests();
+        TStHttpRequest Request;
+        Request.ConnectType = Type;
+        Request.Proxy.UserName = "user";
+        Request.Proxy.Password = "secret";
+        Request.Method = mtPost;
+        Request.PostParams.Add("text=once");
+        EXPECT_EQ(Request.DownloadContent(Http->Url("/origin407")), "origin says 407");
+        const auto Got = Http->Requests();
+        ASSERT_EQ(Got.size(), 1u) << "the message went out twice";
+        EXPECT_FALSE(Got[0].HasHeader("Proxy-Authorization"));
+    }
+}
+
+TEST_F(BoundedTransferTest, TransfersInARowReuseTheirConnection)
+{
+    for (int I = 0; I < 3; ++I) {
+        TStHttpRequest Request;
+        EXPECT_EQ(Request.DownloadContent(Http->Url("/page")), "<html>page</html>");
+    }
+    const auto Got = Http->Requests();
+    ASSERT_EQ(Got.size(), 3u);
+    EXPECT_EQ(Got[1].Peer, Got[0].Peer);
+    EXPECT_EQ(Got[2].Peer, Got[0].Peer);
+}
+
+TEST_F(BoundedTransferTest, FailuresTellTheirReason)
+{
+    TStHttpRequest Request;
+    EXPECT_EQ(Request.DownloadContent("ftp://127.0.0.1/x"), "");
+    EXPECT_EQ(Request.LastError(), "not an http or https address: ftp://127.0.0.1/x");
+    EXPECT_EQ(Request.DownloadContent("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/"), "");
+    EXPECT_NE(Request.LastError().find("onnect"), std::string::npos) << Request.LastError();
+    EXPECT_EQ(Request.DownloadContent(Http->Url("/page")), "<html>page</html>");
+    EXPECT_EQ(Request.LastError(), "");
 }
 
 } // namespace

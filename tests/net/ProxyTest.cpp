@@ -90,16 +90,25 @@ TEST_F(ProxyTest, PortZeroUsesTheHostAsTheWholeAddress)
 
 TEST_F(ProxyTest, BypassedHostsAreReachedDirectly)
 {
+    const std::string Port = std::to_string(Http->Port());
     struct {
-        const char* Bypass;
+        std::string Bypass;
+        const char* Host;
         const char* Expected;
     } const Cases[] = {
-        { "", "" },
-        { "127.0.0.1", "through" },
-        { "example.cz;127.0.0.1", "through" },
-        { "example.cz, 127.0.0.1", "through" },
-        { "*", "through" },
-        { "example.cz", "" },
+        { "", "127.0.0.1", "" },
+        { "127.0.0.1", "127.0.0.1", "through" },
+        { "example.cz;127.0.0.1", "127.0.0.1", "through" },
+        { "example.cz, 127.0.0.1", "127.0.0.1", "through" },
+        { "*", "127.0.0.1", "through" },
+        { "example.cz", "127.0.0.1", "" },
+        { "127.0.0.*", "127.0.0.1", "through" },
+        { "*127.0.0.1*", "127.0.0.1", "through" },
+        { "127.0.0.1:" + Port, "127.0.0.1", "through" },
+        { "127.0.0.1:1", "127.0.0.1", "" },
+        { "<local>", "localhost", "through" },
+        { "<local>", "127.0.0.1", "" },
+        { "*.localhost", "localhost", "" },
     };
     for (const auto& C : Cases) {
         // The proxy is dead, so only a bypassed host answers.
@@ -108,8 +117,30 @@ TEST_F(ProxyTest, BypassedHostsAreReachedDirectly)
         Request.Proxy.Host = "127.0.0.1";
         Request.Proxy.Port = UnusedPort();
         Request.Proxy.Bypass = C.Bypass;
-        EXPECT_EQ(Request.DownloadContent(Http->Url("/page")), C.Expected) << C.Bypass;
+        EXPECT_EQ(Request.DownloadContent("http://" + std::string(C.Host) + ":" + Port + "/page"), C.Expected)
+            << C.Bypass << " / " << C.Host;
     }
+}
+
+TEST_F(ProxyTest, ARedirectToABypassedHostGoesDirect)
+{
+    // The first host goes through the proxy, the redirect's target is bypassed.
+    THttpFixture Target;
+    Target.SetRoutes({ { .Path = "/page", .Body = "direct" } });
+    Http->SetRoutes({ { .Path = "/page", .Body = "through" },
+        { .Method = "POST", .Path = "/form", .Body = "posted" },
+        { .Path = "/away",
+            .Status = 302,
+            .Headers = { { "Location", "http://localhost:" + std::to_string(Target.Port()) + "/page" } } } });
+    TStHttpRequest Request;
+    UseProxy(Request, *Open);
+    Request.Proxy.Bypass = "<local>";
+    EXPECT_EQ(Request.DownloadContent(Http->Url("/away")), "direct");
+    const auto Got = Target.Requests();
+    ASSERT_EQ(Got.size(), 1u);
+    EXPECT_FALSE(ThroughTinyproxy(Got[0]));
+    ASSERT_EQ(Http->Requests().size(), 1u);
+    EXPECT_TRUE(ThroughTinyproxy(Http->Requests()[0]));
 }
 
 TEST_F(ProxyTest, ProxyAuthenticationIsResentOnce)
@@ -149,6 +180,17 @@ TEST_F(ProxyTest, ProxyAuthenticationIsResentOnce)
             }
         }
     }
+}
+
+TEST_F(ProxyTest, AutoHonoursNoProxy)
+{
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(UnusedPort())).c_str(), 1);
+    setenv("no_proxy", "example.cz,127.0.0.1", 1);
+    TStHttpRequest Request;
+    const std::string Content = Request.DownloadContent(Http->Url("/page"));
+    unsetenv("http_proxy");
+    unsetenv("no_proxy");
+    EXPECT_EQ(Content, "through");
 }
 
 TEST_F(ProxyTest, AutoUsesTheEnvironmentProxy)

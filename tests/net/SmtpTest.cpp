@@ -1,6 +1,7 @@
 #include "net/StSmtp.h"
 
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,60 @@ TEST_F(SmtpTest, WithoutAttachmentsTheMessageIsPlainText)
     EXPECT_EQ(Messages[0].RcptTos, (std::vector<std::string> { "you@example.cz" }));
 }
 
+TEST_F(SmtpTest, BodiesGoOutAsGivenWithAMessageId)
+{
+    TSmtpFixture Server;
+    TStSmtp Mail;
+    Mail.Host = "127.0.0.1";
+    Mail.Port = Server.Port();
+    for (const char* Body : { "Hi\r\n", "Hi", "Hi\r\n\r\n" })
+        ASSERT_TRUE(Mail.QuickSend("S", "Me <me@example.cz>", "you@example.cz", Body, ""));
+    const auto Messages = Server.Messages();
+    ASSERT_EQ(Messages.size(), 3u);
+    const std::string Endings[] = { "\r\n\r\nHi\r\n", "\r\n\r\nHi\r\n", "\r\n\r\nHi\r\n\r\n" };
+    std::set<std::string> Ids;
+    for (std::size_t I = 0; I < 3; ++I) {
+        const std::string& Content = Messages[I].Content;
+        EXPECT_TRUE(Content.ends_with(Endings[I])) << I << ": " << Content;
+        EXPECT_FALSE(Content.ends_with("\r\n" + Endings[I])) << I;
+        const std::size_t At = Content.find("\r\nMessage-ID: <");
+        ASSERT_NE(At, std::string::npos);
+        const std::string Id = Content.substr(At + 14, Content.find("\r\n", At + 2) - At - 14);
+        EXPECT_TRUE(Id.ends_with("@example.cz>")) << Id;
+        Ids.insert(Id);
+    }
+    EXPECT_EQ(Ids.size(), 3u);
+}
+
+TEST_F(SmtpTest, MessagesInARowShareOneConnection)
+{
+    TSmtpFixture Server;
+    TStSmtp Mail;
+    Mail.Host = "127.0.0.1";
+    Mail.Port = Server.Port();
+    for (int I = 0; I < 3; ++I)
+        ASSERT_TRUE(
+            Mail.QuickSend("(" + std::to_string(I) + ")", "me@example.cz", "you@example.cz", "part", ""));
+    const auto Messages = Server.Messages();
+    ASSERT_EQ(Messages.size(), 3u);
+    EXPECT_NE(Messages[0].Peer, 0);
+    EXPECT_EQ(Messages[1].Peer, Messages[0].Peer);
+    EXPECT_EQ(Messages[2].Peer, Messages[0].Peer);
+}
+
+TEST_F(SmtpTest, ARecipientsQuotedNameIsNoSecondRecipient)
+{
+    TSmtpFixture Server;
+    TStSmtp Mail;
+    Mail.Host = "127.0.0.1";
+    Mail.Port = Server.Port();
+    ASSERT_TRUE(Mail.QuickSend("S", "me@example.cz", "\"Novak, Jan\" <jan@x.cz>", "Body", ""));
+    const auto Messages = Server.Messages();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].RcptTos, (std::vector<std::string> { "jan@x.cz" }));
+    EXPECT_NE(Messages[0].Content.find("\r\nTo: \"Novak, Jan\" <jan@x.cz>\r\n"), std::string::npos);
+}
+
 TEST_F(SmtpTest, FailuresGiveFalse)
 {
     TSmtpFixture Server;
@@ -183,7 +238,85 @@ TEST(MailMessageTest, Addresses)
 {
     EXPECT_EQ(MailAddress("Jan Novak <jan@example.cz>"), "jan@example.cz");
     EXPECT_EQ(MailAddress("  jan@example.cz "), "jan@example.cz");
-    EXPECT_EQ(MailAddressList("a@x.cz,, B <b@x.cz> ,"), (std::vector<std::string> { "a@x.cz", "b@x.cz" }));
+    EXPECT_EQ(MailAddress("\"a <b@evil.cz>\" <c@x.cz>"), "c@x.cz");
+    const std::pair<const char*, std::vector<std::string>> Lists[] = {
+        { "a@x.cz,, B <b@x.cz> ,", { "a@x.cz", "b@x.cz" } },
+        { "\"Novak, Jan\" <jan@x.cz>", { "jan@x.cz" } },
+        { "\"Novak, Jan\" <jan@x.cz>, \"Dvorak, \\\"Petr\\\"\" <petr@x.cz>", { "jan@x.cz", "petr@x.cz" } },
+        { "<odd,address@x.cz>, b@x.cz", { "odd,address@x.cz", "b@x.cz" } },
+    };
+    for (const auto& [List, Expected] : Lists)
+        EXPECT_EQ(MailAddressList(List), Expected) << List;
+}
+
+// Every line of a message's header, its folded continuations joined back.
+std::vector<std::string> HeaderLines(const std::string& Text)
+{
+    std::vector<std::string> Lines;
+    const std::string Head = Text.substr(0, Text.find("\r\n\r\n") + 2);
+    for (std::size_t At = 0; At < Head.size();) {
+        const std::size_t End = Head.find("\r\n", At);
+        Lines.push_back(Head.substr(At, End - At));
+        At = End + 2;
+    }
+    return Lines;
+}
+
+TEST(MailMessageTest, HeadersAreFoldedWithinTheLineLimits)
+{
+    struct {
+        const char* Name;
+        std::string Subject;
+        std::string Attachment;
+    } const Cases[] = {
+        { "LongEightBitSubject", std::string(800, '\xE8'), "a.txt" },
+        { "LongAsciiWords",
+            [] {
+                std::string Text;
+                for (int I = 0; I < 100; ++I)
+                    Text += "word" + std::to_string(I) + " ";
+                return Text;
+            }(),
+            "a.txt" },
+        { "EightBitAttachmentName", "S",
+            "p\xF8\xEDloha \xE8\xEDslo jedna s dlouh\xFDm n\xE1zvem souboru.txt" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TMailMessage Message;
+        Message.Subject = C.Subject;
+        Message.From = "me@example.cz";
+        Message.To = "you@example.cz";
+        Message.Body = "x";
+        Message.Attachments.push_back({ C.Attachment, "data" });
+        const std::string Text = ComposeMail(Message, "=_b");
+        std::size_t Longest = 0;
+        for (std::size_t At = 0, End; (End = Text.find("\r\n", At)) != std::string::npos; At = End + 2)
+            Longest = std::max(Longest, End - At);
+        EXPECT_LE(Longest, 78u);
+        for (const std::string& Line : HeaderLines(Text)) {
+            const std::string Start = "=?windows-1250?B?";
+            for (std::size_t At = Line.find(Start); At != std::string::npos; At = Line.find(Start, At + 2)) {
+                const std::size_t End = Line.find("?=", At + Start.size());
+                ASSERT_NE(End, std::string::npos) << Line;
+                EXPECT_LE(End + 2 - At, 75u) << Line;
+            }
+        }
+    }
+}
+
+TEST(MailMessageTest, AttachmentNamesAreRfc2231Parameters)
+{
+    TMailMessage Message;
+    Message.From = "me@example.cz";
+    Message.To = "you@example.cz";
+    Message.Attachments.push_back({ "\xE8\x61j.txt", "x" });
+    Message.Attachments.push_back({ "say \"hi\".txt", "x" });
+    const std::string Text = ComposeMail(Message, "=_b");
+    EXPECT_NE(Text.find("\r\n filename*0*=windows-1250''%E8aj.txt\r\n"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\r\n name*0*=windows-1250''%E8aj.txt\r\n"), std::string::npos);
+    EXPECT_NE(Text.find("\r\n filename=\"say \\\"hi\\\".txt\"\r\n"), std::string::npos);
+    EXPECT_EQ(Text.find("=?"), std::string::npos);
 }
 
 } // namespace
@@ -196,6 +329,15 @@ TEST(NetTextTest, OnlyThisMachineCountsAsLoopback)
         { "127.0.0.1", true },
         { "127.1.2.3", true },
         { "127.0.0.1.example.com", false },
+        { "::1", true },
+        { "127.0.0.255", true },
+        { "127...", false },
+        { "127.0.0.300", false },
+        { "127.99999.1.1", false },
+        { "127.0.0", false },
+        { "127.0.0.1.", false },
+        { "127.0.0.01", false },
+        { "127.0.0.1 ", false },
         { "127.example.com", false },
         { "10.0.0.1", false },
         { "smtp.example.com", false },
