@@ -5,9 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolBar>
@@ -15,16 +12,16 @@
 #include <QVBoxLayout>
 
 #include "app/EditorText.h"
-#include "ui/StFileEditor.h"
 #include "app/FormBuild.h"
-#include "core/QtText.h"
-#include "core/StAppCore.h"
-#include "core/StImageList.h"
-#include "app/PrefixDialog.h"
 #include "app/frmFieldU.h"
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
+#include "core/QtText.h"
+#include "core/StAppCore.h"
+#include "core/StImageList.h"
+#include "dialogs/StXmlEdit.h"
 #include "engine/StWebForm.h"
+#include "ui/StFileEditor.h"
 #include "ui/StListView.h"
 #include "ui/StNumEdit.h"
 #include "ui/StSpeedButton.h"
@@ -89,10 +86,8 @@ QWidget* TfrmMain::BuildPrefixesTab()
     connect(btnEditPrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnEditPrefixClick);
     connect(btnDeletePrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnDeletePrefixClick);
     connect(lsvPrefixes, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::lsvPrefixesChange);
-    connect(lsvPrefixes, &QTreeWidget::itemActivated, this, [this] {
-        if (btnEditPrefix->isEnabled())
-            btnEditPrefixClick();
-    });
+    connect(lsvPrefixes, &QTreeWidget::itemActivated, this, &TfrmMain::lsvPrefixesDblClick);
+    BuildPrefixDialog();
     return Tab;
 }
 
@@ -170,34 +165,58 @@ void TfrmMain::lsvFieldsChange()
     btnDeleteField->setEnabled(btnEditField->isEnabled());
 }
 
-void TfrmMain::btnNewPrefixClick() { EditPrefix(nullptr); }
-
-void TfrmMain::btnEditPrefixClick()
+void TfrmMain::BuildPrefixDialog()
 {
-    if (QTreeWidgetItem* Row = lsvPrefixes->currentItem())
-        EditPrefix(Row);
+    sysEditPrefixes = new TStXmlEdit(this);
+    sysEditPrefixes->SetName("sysEditPrefixes");
+    sysEditPrefixes->Title = FromQString(QStringLiteral("Předvolba"));
+    sysEditPrefixes->MultiEdit = false;
+    sysEditPrefixes->CoreSetup = false;
+    // Prefix (required), number length, substitution.
+    sysEditPrefixes->Fields.SetText("<string required>\n<integer>\n<string>");
+    sysEditPrefixes->BeforeExecute = [this](TStXmlEdit&) { sysEditPrefixesBeforeExecute(); };
+    sysEditPrefixes->OnTranslateValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesTranslateValues(P); };
+    sysEditPrefixes->OnGetValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesGetValues(P); };
+    sysEditPrefixes->OnSetValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesSetValues(P); };
 }
 
-void TfrmMain::EditPrefix(QTreeWidgetItem* Row)
+void TfrmMain::btnNewPrefixClick() { sysEditPrefixes->Execute(emNew); }
+void TfrmMain::btnEditPrefixClick() { sysEditPrefixes->Execute(emEdit); }
+
+void TfrmMain::lsvPrefixesDblClick()
 {
-    TPrefixValues Values;
-    const QTreeWidgetItem* Header = lsvPrefixes->headerItem();
-    for (int i = 0; i < 3; ++i)
-        Values.Titles[i] = Header->text(i);
-    if (Row) {
-        Values.Prefix = Row->text(0);
-        Values.Length = StrToIntDef(FromQString(Row->text(1)), 0);
-        Values.Substitution = Row->text(2);
-    }
-    if (!ExecutePrefixDialog(this, Values))
+    if (btnEditPrefix->isEnabled())
+        btnEditPrefixClick();
+}
+
+void TfrmMain::sysEditPrefixesBeforeExecute() { sysEditPrefixes->Title = FromQString(lsvPrefixes->headerItem()->text(0)); }
+
+void TfrmMain::sysEditPrefixesTranslateValues(TEditParams& Params)
+{
+    for (int i = 0; i < lsvPrefixes->columnCount() && i < Params.Count; ++i)
+        Params.Items[i].Title = FromQString(lsvPrefixes->headerItem()->text(i));
+}
+
+void TfrmMain::sysEditPrefixesGetValues(TEditParams& Params)
+{
+    const QTreeWidgetItem* Row = lsvPrefixes->currentItem();
+    if (sysEditPrefixes->EditMode != emEdit || !Row)
         return;
+    Params.Items[0].Value = FromQString(Row->text(0));
+    Params.Items[1].Value = static_cast<std::int32_t>(StrToIntDef(FromQString(Row->text(1)), 0));
+    Params.Items[2].Value = FromQString(Row->text(2));
+}
+
+void TfrmMain::sysEditPrefixesSetValues(TEditParams& Params)
+{
+    QTreeWidgetItem* Row = sysEditPrefixes->EditMode == emEdit ? lsvPrefixes->currentItem() : nullptr;
     if (!Row) {
-        Row = new QTreeWidgetItem(lsvPrefixes);
+        Row = new QTreeWidgetItem(lsvPrefixes, { QString(), QString(), QString() });
         Row->setIcon(0, imlMain->Icon(2));
     }
-    Row->setText(0, Values.Prefix);
-    Row->setText(1, QString::number(Values.Length));
-    Row->setText(2, Values.Substitution);
+    Row->setText(0, ToQString(VarToStr(Params.Items[0].Value)));
+    Row->setText(1, QString::number(VarToInt(Params.Items[1].Value)));
+    Row->setText(2, ToQString(VarToStr(Params.Items[2].Value)));
     lsvPrefixes->Resort(true);
     sysEditor->Modified = true;
 }

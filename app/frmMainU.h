@@ -25,6 +25,8 @@ class TStListView;
 class TStNumEdit;
 class TStPageControl;
 class TStSpeedButton;
+class TStXmlEdit;
+struct TEditParams;
 class TStHttpRequest;
 class TStSmsSender;
 class TStWebForm;
@@ -132,6 +134,7 @@ public:
     std::unique_ptr<TStSmsSender> intSms;
     std::unique_ptr<TStWebForm> intWebForm;
     std::unique_ptr<TStHttpRequest> intRequest;
+    TStXmlEdit* sysEditPrefixes;
 
     // Handlers.
     void FormCreate();
@@ -155,6 +158,11 @@ public:
     void btnNewPrefixClick();
     void btnEditPrefixClick();
     void btnDeletePrefixClick();
+    void lsvPrefixesDblClick();
+    void sysEditPrefixesBeforeExecute();
+    void sysEditPrefixesTranslateValues(TEditParams& Params);
+    void sysEditPrefixesGetValues(TEditParams& Params);
+    void sysEditPrefixesSetValues(TEditParams& Params);
     void btnNewFieldClick(bool Edit);
     void btnDeleteFieldClick();
     void btnGetFieldsClick();
@@ -184,6 +192,7 @@ private:
     };
 
     void BuildToolbar();
+    void BuildPrefixDialog();
     QWidget* BuildMainTab();
     QWidget* BuildResultTab();
     QWidget* BuildPrefixesTab();
@@ -195,7 +204,6 @@ private:
 
     void AddPrefixRow(const TStPrefixRow& Row);
     QTreeWidgetItem* AddFieldRow(const TStFieldRow& Row, const std::string& PageValue = {});
-    void EditPrefix(QTreeWidgetItem* Row);
     static void MarkTemplateRow(QTreeWidgetItem* Row);
     bool IsIndexRow(const QTreeWidgetItem* Row) const;
 

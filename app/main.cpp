@@ -11,6 +11,7 @@
 #include "app/frmMainU.h"
 #include "core/StAppCore.h"
 #include "core/StApplication.h"
+#include "dialogs/StDialogs.h"
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TStApplication Application(argc, argv);
     auto Core = std::make_unique<TStAppCore>("Sms Relayster Editor", "1.02");
+    InstallDialogs();
     int Result = 0;
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmField> frmField;

@@ -15,6 +15,7 @@
 #include "app/frmMainU.h"
 #include "core/StAppCore.h"
 #include "core/StApplication.h"
+#include "dialogs/StDialogs.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     auto Core = std::make_unique<TStAppCore>("Sms Relayster Editor Probe", "1.02", std::move(Options));
     if (!Core->Running)
         return 3;
+    InstallDialogs();
     TfrmMain Main;
     Core->SetMainForm(&Main);
     Core->CoreMenu = Main.mnuCore;

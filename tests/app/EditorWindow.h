@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "core/QtText.h"
 #include "ui/StFileDialog.h"
 #include "ui/StFileEditor.h"
@@ -13,6 +16,7 @@
 #include "app/frmFieldU.h"
 #include "app/frmMainU.h"
 #include "core/StMessages.h"
+#include "dialogs/StXmlEdit.h"
 #include "ui/StButton.h"
 #include "ui/StEditCoreMain.h"
 #include "ui/StListView.h"
@@ -31,6 +35,7 @@ struct TEditorWindow {
     {
         TStFileDialog::NextFileName.reset();
         TfrmField::ExecuteHook = {};
+        TfrmXmlEdit::SetShownHook({});
         Main.sysEditor->Modified = false;
         StDialogHooks::ClearNextAnswers();
     }
@@ -46,6 +51,22 @@ struct TEditorWindow {
     {
         TStFileDialog::NextFileName = std::optional<QString>(ToQPath(Path));
         return Main.sysEditor->SaveFileAs();
+    }
+    // The next prefix dialog is answered with these values and OK.
+    static void AnswerPrefixDialog(const QString& Prefix, int Length, const QString& Substitution = {})
+    {
+        TfrmXmlEdit::SetShownHook([=](TfrmXmlEdit& Form) {
+            // The system's buttons click only in the active window.
+            Form.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+            EXPECT_EQ(Form.windowTitle(), QStringLiteral("Předvolba"));
+            TEditParams& Fields = Form.XmlEdit().Params();
+            EXPECT_EQ(Fields.Items[1].Title, FromQString(QStringLiteral("Délka")));
+            qobject_cast<QLineEdit*>(Fields.Items[0].Control)->setText(Prefix);
+            qobject_cast<QLineEdit*>(Fields.Items[1].Control)->setText(QString::number(Length));
+            qobject_cast<QLineEdit*>(Fields.Items[2].Control)->setText(Substitution);
+            Form.btnOk->click();
+        });
     }
     // The texts of the error boxes shown since the window was made.
     static std::vector<std::string> Errors()

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "app/PrefixDialog.h"
 #include "base/StIniFiles.h"
 #include "core/QtText.h"
 #include "tests/app/EditorWindow.h"
@@ -133,16 +132,10 @@ TEST(PrefixTableTest, DuplicatePrefixesCollapseIntoOneOnReopen)
     TEditorWindow W;
     W.Main.pgcMain->setCurrentWidget(W.Main.tabPrefixes);
     EXPECT_FALSE(W.Main.btnEditPrefix->isEnabled());
-    for (const char* Length : { "6", "9" }) {
-        PrefixDialogHook = [&](TPrefixValues& V) {
-            EXPECT_EQ(V.Titles[0], QStringLiteral("Předvolba"));
-            V.Prefix = QStringLiteral("777");
-            V.Length = QString::fromLatin1(Length).toInt();
-            return true;
-        };
+    for (const int Length : { 6, 9 }) {
+        W.AnswerPrefixDialog(QStringLiteral("777"), Length);
         W.Main.btnNewPrefix->click();
     }
-    PrefixDialogHook = {};
     EXPECT_EQ(W.Main.lsvPrefixes->topLevelItemCount(), 2);
     W.Main.lsvPrefixes->setCurrentItem(W.Main.lsvPrefixes->topLevelItem(0));
     EXPECT_TRUE(W.Main.btnEditPrefix->isEnabled());

@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/PrefixDialog.h"
 #include "tests/app/EditorWindow.h"
 #include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
@@ -77,13 +76,8 @@ TEST_F(TestTabTest, EnteringOffersNewPrefixesAndKeepsTheSelection)
     Enter();
     W.Main.cmbPrefix->setCurrentIndex(0);
     W.Main.pgcMain->setCurrentWidget(W.Main.tabPrefixes);
-    PrefixDialogHook = [](TPrefixValues& V) {
-        V.Prefix = QStringLiteral("601");
-        V.Length = 6;
-        return true;
-    };
+    W.AnswerPrefixDialog(QStringLiteral("601"), 6);
     W.Main.btnNewPrefix->click();
-    PrefixDialogHook = {};
     W.Main.pgcMain->setCurrentWidget(W.Main.tabTest);
     EXPECT_EQ(W.Main.cmbPrefix->count(), 2);
     EXPECT_NE(W.Main.cmbPrefix->findText(QStringLiteral("601")), -1);
