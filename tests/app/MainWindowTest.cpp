@@ -143,8 +143,6 @@ TEST(MainWindowTest, EditsMarkTheDefinitionModifiedAndSwitchingTabsDoesNot)
     StDialogHooks::QueueNextAnswer(mkConfirmCancel, mrCancel);
     EXPECT_FALSE(W.Main.close());
     EXPECT_TRUE(W.Main.isVisible());
-    if (StDialogHooks::ShownMessages().empty())
-        GTEST_SKIP() << "the file editor component does not reach the core's question box yet";
     ASSERT_EQ(StDialogHooks::ShownMessages().size(), 1u);
     EXPECT_EQ(StDialogHooks::ShownMessages()[0].Kind, mkConfirmCancel);
     EXPECT_TRUE(W.Main.isVisible());
