@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the editor under Xvfb: the basic tab, the field table with the
-# field dialog, and the test tab after a send to the demonstration portal. Writes docs/*.png.
+# field dialog, and the test tab after a send to the demonstration portal. Writes docs/*.png;
+# with a folder as argument, pictures of the other tabs and the prefix dialog go there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -25,5 +26,5 @@ sed "s/127\.0\.0\.1:8380/127.0.0.1:$port/" examples/demo-portal.def >"$work/demo
 
 mkdir -p docs
 XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 1024x768x24" \
-  build/tests/app/editor-shots "$work/program" "$work/demo-portal.def" docs
+  build/tests/app/editor-shots "$work/program" "$work/demo-portal.def" docs "$@"
 ls -1 docs/editor-*.png

@@ -2,7 +2,8 @@
 // dialog, and the test tab after a send. Run under an X server (xvfb-run) with the example
 // definitions and the demonstration portal prepared by scripts/screenshots.sh.
 //
-//   editor-shots PROGRAM_FOLDER DEFINITION OUTPUT_FOLDER
+//   editor-shots PROGRAM_FOLDER DEFINITION OUTPUT_FOLDER [MORE_FOLDER]
+// With MORE_FOLDER the other tabs and the prefix dialog are taken there as well.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "app/frmFieldU.h"
 #include "app/frmMainU.h"
 #include "core/StAppCore.h"
+#include "dialogs/StXmlEdit.h"
 #include "ui/StFileDialog.h"
 #include "ui/StFileEditor.h"
 #include "ui/StListView.h"
@@ -48,8 +50,8 @@ void Shoot(const QString& File, const QRect& Area)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: editor-shots PROGRAM_FOLDER DEFINITION OUTPUT_FOLDER\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: editor-shots PROGRAM_FOLDER DEFINITION OUTPUT_FOLDER [MORE_FOLDER]\n");
         return 64;
     }
     if (geteuid() == 0)
@@ -74,6 +76,20 @@ int main(int argc, char* argv[])
     TStFileDialog::NextFileName = std::optional<QString>(QString::fromLocal8Bit(argv[2]));
     Main.btnOpenFile->click();
     Shoot(Out + QStringLiteral("/editor-basic.png"), Main.frameGeometry());
+    const QString More = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+    if (!More.isEmpty()) {
+        Main.pgcMain->setCurrentWidget(Main.tabResult);
+        Shoot(More + QStringLiteral("/answers.png"), Main.frameGeometry());
+        Main.pgcMain->setCurrentWidget(Main.tabPrefixes);
+        Main.lsvPrefixes->setCurrentItem(Main.lsvPrefixes->topLevelItem(0));
+        TfrmXmlEdit::SetShownHook([&](TfrmXmlEdit& Dialog) {
+            Dialog.move(Main.x() + 150, Main.y() + 120);
+            Shoot(More + QStringLiteral("/prefix-dialog.png"), Main.frameGeometry().united(Dialog.frameGeometry()));
+            Dialog.reject();
+        });
+        Main.btnEditPrefix->click();
+        TfrmXmlEdit::SetShownHook({});
+    }
 
     Main.pgcMain->setCurrentWidget(Main.tabFields);
     Main.btnGetFields->click();
@@ -95,6 +111,13 @@ int main(int argc, char* argv[])
     Main.pgcTest->setCurrentWidget(Main.tabResponse);
     Settle(2500);
     Shoot(Out + QStringLiteral("/editor-test.png"), Main.frameGeometry());
+    if (!More.isEmpty()) {
+        Main.pgcTest->setCurrentWidget(Main.tabResponseSource);
+        Shoot(More + QStringLiteral("/answer-source.png"), Main.frameGeometry());
+        Main.pgcTest->setCurrentWidget(Main.tabForm);
+        Settle(1500);
+        Shoot(More + QStringLiteral("/form.png"), Main.frameGeometry());
+    }
     Main.sysEditor->Modified = false;
     Core.reset();
     return 0;
