@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "base/StIniFiles.h"
@@ -146,6 +147,32 @@ TEST(PrefixTableTest, DuplicatePrefixesCollapseIntoOneOnReopen)
     Again.Open(Dir.File("p.def"));
     ASSERT_EQ(Again.Main.lsvPrefixes->topLevelItemCount(), 1);
     EXPECT_EQ(Again.Main.lsvPrefixes->topLevelItem(0)->text(1), QStringLiteral("9"));
+}
+
+// Editing fills the dialog from the selected row and writes it back there.
+TEST(PrefixTableTest, EditChangesTheSelectedRow)
+{
+    TEditorWindow W;
+    W.Open(FORMSMITH_SOURCE_DIR "/examples/mail-to-sms.def");
+    W.Main.pgcMain->setCurrentWidget(W.Main.tabPrefixes);
+    W.Main.lsvPrefixes->setCurrentItem(W.Main.lsvPrefixes->topLevelItem(0));
+    QString Shown;
+    TfrmXmlEdit::SetShownHook([&](TfrmXmlEdit& Form) {
+        Form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+        TEditParams& Fields = Form.XmlEdit().Params();
+        auto Edit = [&](int i) { return qobject_cast<QLineEdit*>(Fields.Items[i].Control); };
+        Shown = Edit(0)->text() + QLatin1Char('|') + Edit(1)->text() + QLatin1Char('|') + Edit(2)->text();
+        Edit(1)->setText(QStringLiteral("9"));
+        Edit(2)->clear();
+        Form.btnOk->click();
+    });
+    W.Main.btnEditPrefix->click();
+    EXPECT_EQ(Shown, QStringLiteral("603|6|+420603"));
+    ASSERT_EQ(W.Main.lsvPrefixes->topLevelItemCount(), 3);
+    const QTreeWidgetItem* Row = W.Main.lsvPrefixes->topLevelItem(0);
+    EXPECT_EQ(Row->text(0) + Row->text(1) + Row->text(2), QStringLiteral("6039"));
+    EXPECT_TRUE(W.Main.sysEditor->Modified);
 }
 
 class RefreshFieldsTest : public THttpSuiteTest { };
