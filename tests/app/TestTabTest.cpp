@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "core/StAppCore.h"
 #include "tests/app/EditorWindow.h"
 #include "tests/fixtures/HttpSuiteTest.h"
 #include "tests/fixtures/TestServers.h"
@@ -101,6 +102,26 @@ TEST_F(TestTabTest, WindowStaysResponsiveDuringASend)
     EXPECT_FALSE(SendEnabledDuring);
     EXPECT_TRUE(W.Main.btnSend->isEnabled());
     EXPECT_EQ(Status(), QStringLiteral("Ok"));
+}
+
+} // namespace
+
+namespace {
+
+// The number and the message are kept between runs: the core saves them with the window's
+// layout and gives them back to the next window.
+TEST(TestTabKeepsTest, NumberAndMessageComeBackWithTheLayout)
+{
+    {
+        TEditorWindow W;
+        W.Main.edtNumber->setText(QStringLiteral("123456"));
+        W.Main.edtMessage->setText(QStringLiteral("Ahoj světe"));
+        AppCore->SaveLayout(&W.Main);
+    }
+    TEditorWindow Next;
+    AppCore->RestoreLayout(&Next.Main);
+    EXPECT_EQ(Next.Main.edtNumber->text(), QStringLiteral("123456"));
+    EXPECT_EQ(Next.Main.edtMessage->text(), QStringLiteral("Ahoj světe"));
 }
 
 } // namespace
