@@ -6,14 +6,14 @@
 
 #include <QApplication>
 
-#define FORMSMITH_QT_BENCHMARK_MAIN()                                                                  \
-    int main(int argc, char** argv)                                                                    \
-    {                                                                                                  \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                            \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
-        QApplication app(argc, argv);                                                                  \
-        benchmark::Initialize(&argc, argv);                                                            \
-        benchmark::RunSpecifiedBenchmarks();                                                           \
-        benchmark::Shutdown();                                                                         \
-        return 0;                                                                                      \
+#define FORMSMITH_QT_BENCHMARK_MAIN()                                                                        \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                  \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                         \
+        QApplication app(argc, argv);                                                                        \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
     }

@@ -30,7 +30,7 @@ struct TData {
     {
         std::mt19937 random(7);
         for (int i = 0; i < Rows; ++i)
-            Cells.push_back({Word(random), QString::number(random() % 1000000)});
+            Cells.push_back({ Word(random), QString::number(random() % 1000000) });
     }
 };
 
@@ -67,7 +67,7 @@ void StableSortBaseline(benchmark::State& state, int column)
     std::vector<QString> keys;
     for (const QStringList& row : Data().Cells)
         keys.push_back(row[column]);
-    QCollator collator{QLocale()};
+    QCollator collator { QLocale() };
     collator.setCaseSensitivity(Qt::CaseSensitive);
     std::mt19937 random(11);
     for (auto _ : state) {

@@ -32,7 +32,8 @@ std::string Text(std::size_t size, int count)
 
 void PanelReplaceAll(benchmark::State& state)
 {
-    const std::string text = Text(static_cast<std::size_t>(state.range(0)) << 10, static_cast<int>(state.range(1)));
+    const std::string text
+        = Text(static_cast<std::size_t>(state.range(0)) << 10, static_cast<int>(state.range(1)));
     TStEditCoreMain panel;
     for (auto _ : state) {
         state.PauseTiming();
@@ -49,7 +50,8 @@ void PanelReplaceAll(benchmark::State& state)
 
 void QsciReplaceLoop(benchmark::State& state)
 {
-    const QString text = ToQString(Text(static_cast<std::size_t>(state.range(0)) << 10, static_cast<int>(state.range(1))));
+    const QString text
+        = ToQString(Text(static_cast<std::size_t>(state.range(0)) << 10, static_cast<int>(state.range(1))));
     QsciScintilla editor;
     editor.setUtf8(true);
     if (state.range(2) == 0)
@@ -70,12 +72,16 @@ void QsciReplaceLoop(benchmark::State& state)
 } // namespace
 
 // Arguments: kilobytes of text, occurrences, and for QScintilla whether its notices stay on.
-BENCHMARK(PanelReplaceAll)->Args({20480, 100000})->Args({2048, 10000})->Args({200, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(PanelReplaceAll)
+    ->Args({ 20480, 100000 })
+    ->Args({ 2048, 10000 })
+    ->Args({ 200, 1000 })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(QsciReplaceLoop)
-    ->Args({20480, 100000, 0})
-    ->Args({2048, 10000, 0})
-    ->Args({200, 1000, 0})
-    ->Args({200, 1000, 1})
+    ->Args({ 20480, 100000, 0 })
+    ->Args({ 2048, 10000, 0 })
+    ->Args({ 200, 1000, 0 })
+    ->Args({ 200, 1000, 1 })
     ->Unit(benchmark::kMillisecond);
 
 FORMSMITH_QT_BENCHMARK_MAIN()

@@ -60,7 +60,7 @@ protected:
 TStButton::TStButton(QWidget* parent)
     : TStCustomButton(parent)
 {
-    DesignedSize = {75, 23};
+    DesignedSize = { 75, 23 };
     resize(DesignedSize);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -100,10 +100,7 @@ void TStButton::focusOutEvent(QFocusEvent* event)
     TStCustomButton::focusOutEvent(event);
 }
 
-void TStButton::LeftButtonDown()
-{
-    setFocus(Qt::MouseFocusReason);
-}
+void TStButton::LeftButtonDown() { setFocus(Qt::MouseFocusReason); }
 
 void TStButton::keyPressEvent(QKeyEvent* event)
 {

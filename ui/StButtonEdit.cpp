@@ -63,12 +63,9 @@ TStCustomButtonEdit::TStCustomButtonEdit(QWidget* parent)
     ApplyOptions();
 }
 
-void TStCustomButtonEdit::CreateButtons() {}
+void TStCustomButtonEdit::CreateButtons() { }
 
-int TStCustomButtonEdit::ButtonsWidth() const
-{
-    return FButtonOptions.Width();
-}
+int TStCustomButtonEdit::ButtonsWidth() const { return FButtonOptions.Width(); }
 
 void TStCustomButtonEdit::FitText()
 {
@@ -121,7 +118,8 @@ void TStCustomButtonEdit::showEvent(QShowEvent* event)
 
 void TStCustomButtonEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier && FButton && FButton->isVisible()) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier && FButton
+        && FButton->isVisible()) {
         FButton->click();
         return;
     }

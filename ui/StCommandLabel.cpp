@@ -5,16 +5,15 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-std::function<void(const QString&)> TStCommandLabel::CommandOpener = [](const QString& command) {
-    QDesktopServices::openUrl(QUrl::fromUserInput(command));
-};
+std::function<void(const QString&)> TStCommandLabel::CommandOpener
+    = [](const QString& command) { QDesktopServices::openUrl(QUrl::fromUserInput(command)); };
 
 TStCommandLabel::TStCommandLabel(QWidget* parent)
     : QLabel(parent)
 {
-    FNormalFont = {Qt::blue, false, false, true, false};
-    MouseOverFont = {Qt::red, false, false, true, false};
-    MouseDownFont = {palette().color(QPalette::WindowText), false, false, true, false};
+    FNormalFont = { Qt::blue, false, false, true, false };
+    MouseOverFont = { Qt::red, false, false, true, false };
+    MouseDownFont = { palette().color(QPalette::WindowText), false, false, true, false };
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     ApplyFont(FNormalFont);
@@ -47,15 +46,9 @@ void TStCommandLabel::Click()
         CommandOpener(Command);
 }
 
-void TStCommandLabel::enterEvent(QEnterEvent*)
-{
-    ApplyFont(MouseOverFont);
-}
+void TStCommandLabel::enterEvent(QEnterEvent*) { ApplyFont(MouseOverFont); }
 
-void TStCommandLabel::leaveEvent(QEvent*)
-{
-    ApplyFont(FNormalFont);
-}
+void TStCommandLabel::leaveEvent(QEvent*) { ApplyFont(FNormalFont); }
 
 void TStCommandLabel::mousePressEvent(QMouseEvent* event)
 {

@@ -4,20 +4,11 @@
 #include "core/StAppCore.h"
 #include "core/StMessages.h"
 
-bool CoreExists()
-{
-    return AppCore != nullptr;
-}
+bool CoreExists() { return AppCore != nullptr; }
 
-bool CoreStarted()
-{
-    return AppCore && AppCore->Started;
-}
+bool CoreStarted() { return AppCore && AppCore->Started; }
 
-bool CoreGrayedInactive(bool Fallback)
-{
-    return AppCore ? AppCore->GrayedInactive : Fallback;
-}
+bool CoreGrayedInactive(bool Fallback) { return AppCore ? AppCore->GrayedInactive : Fallback; }
 
 QString CoreTranslate(std::string_view Key, int Flags)
 {
@@ -32,15 +23,9 @@ bool CoreLoadImage(std::string_view Name, QImage& Image, bool Enabled)
     return true;
 }
 
-int CoreConfirmCancel(const QString& Text)
-{
-    return ConfirmCancelMessage(FromQString(Text));
-}
+int CoreConfirmCancel(const QString& Text) { return ConfirmCancelMessage(FromQString(Text)); }
 
-void CoreInfoMessage(const QString& Text)
-{
-    InfoMessage(FromQString(Text));
-}
+void CoreInfoMessage(const QString& Text) { InfoMessage(FromQString(Text)); }
 
 bool CoreSelectFolder(const QString& Title, QString& Folder)
 {
@@ -51,7 +36,4 @@ bool CoreSelectFolder(const QString& Title, QString& Folder)
     return chosen;
 }
 
-bool CoreRequired()
-{
-    return RequireCore();
-}
+bool CoreRequired() { return RequireCore(); }

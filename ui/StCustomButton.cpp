@@ -49,17 +49,24 @@ void TStCustomButton::SetDisabled(const QImage& Value)
 
 void TStCustomButton::SetGrayedInactive(bool Value)
 {
+    ApplyGrayedInactive(Value);
+    update();
+}
+
+void TStCustomButton::ApplyGrayedInactive(bool Value)
+{
     FGrayedInactive = CoreGrayedInactive(Value);
     if (!FResource.empty())
         LoadPictures();
-    else
-        SetGlyph(FGlyph);
+    FGray = {};
 }
 
 void TStCustomButton::SetResource(const std::string& Value)
 {
     FResource = Value;
     LoadPictures();
+    FGray = {};
+    update();
 }
 
 void TStCustomButton::SetTranslate(const std::string& Value)
@@ -90,23 +97,18 @@ void TStCustomButton::UpdateAccessibleName()
 
 void TStCustomButton::LoadPictures()
 {
-    if (!FResource.empty() && CoreExists()) {
-        QImage normal = FGlyph;
-        QImage disabled = FDisabled;
-        if (CoreLoadImage(FResource, normal, true)) {
-            CoreLoadImage(FResource, disabled, false);
-            FGlyph = normal;
-            FDisabled = disabled;
-        }
+    if (FResource.empty() || !CoreExists())
+        return;
+    QImage normal = FGlyph;
+    QImage disabled = FDisabled;
+    if (CoreLoadImage(FResource, normal, true)) {
+        CoreLoadImage(FResource, disabled, false);
+        FGlyph = normal;
+        FDisabled = disabled;
     }
-    FGray = {};
-    update();
 }
 
-void TStCustomButton::Loaded()
-{
-    SetGrayedInactive(FGrayedInactive);
-}
+void TStCustomButton::Loaded() { SetGrayedInactive(FGrayedInactive); }
 
 const QImage& TStCustomButton::GrayGlyph()
 {
@@ -122,10 +124,13 @@ void TStCustomButton::TranslateByWidth()
     const bool narrow = width() <= 25;
     if (!(text().isEmpty() || (toolTip().isEmpty() && narrow)))
         return;
+    const QString translated = CoreTranslate(FTranslate, narrow ? tfRemoveAmpersands : tfKeepAmpersands);
+    if (translated.isEmpty())
+        return;
     if (!narrow)
-        SetCaption(CoreTranslate(FTranslate, tfKeepAmpersands));
+        SetCaption(translated);
     else
-        SetHint(CoreTranslate(FTranslate, tfRemoveAmpersands));
+        SetHint(translated);
 }
 
 void TStCustomButton::paintEvent(QPaintEvent*)
@@ -134,7 +139,8 @@ void TStCustomButton::paintEvent(QPaintEvent*)
         return;
     FPainting = true;
     if (!FFirstPaintDone && CoreExists()) {
-        SetGrayedInactive(FGrayedInactive);
+        // No repaint asked for from inside the paint.
+        ApplyGrayedInactive(FGrayedInactive);
         if (CoreStarted()) {
             FFirstPaintDone = true;
             update();
@@ -178,9 +184,9 @@ void TStCustomButton::paintEvent(QPaintEvent*)
     if (picture) {
         QPoint at;
         if (!caption.isEmpty())
-            at = {down ? 9 : 8, (height() - picture->height()) / 2};
+            at = { down ? 9 : 8, (height() - picture->height()) / 2 };
         else
-            at = {(width() - picture->width()) / 2, (height() - picture->height()) / 2};
+            at = { (width() - picture->width()) / 2, (height() - picture->height()) / 2 };
         if (down)
             at.ry() += 1;
         DrawTransparent(painter, at, *picture);
@@ -257,15 +263,9 @@ void TStCustomButton::mouseReleaseEvent(QMouseEvent* event)
     TrackMouse(rect().contains(event->position().toPoint()));
 }
 
-void TStCustomButton::enterEvent(QEnterEvent*)
-{
-    TrackMouse(true);
-}
+void TStCustomButton::enterEvent(QEnterEvent*) { TrackMouse(true); }
 
-void TStCustomButton::leaveEvent(QEvent*)
-{
-    TrackMouse(false);
-}
+void TStCustomButton::leaveEvent(QEvent*) { TrackMouse(false); }
 
 void TStCustomButton::changeEvent(QEvent* event)
 {
@@ -290,8 +290,8 @@ QSize TStCustomButton::sizeHint() const
     QSize size = DesignedSize;
     if (!text().isEmpty()) {
         const int picture = FGlyph.isNull() ? 0 : FGlyph.width() + 10;
-        const int needed = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')))
-            + picture + 16;
+        const int needed
+            = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&'))) + picture + 16;
         size.setWidth(std::max(size.width(), needed));
     }
     return size;

@@ -55,7 +55,7 @@ public:
     virtual void Loaded();
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {16, 16}; }
+    QSize minimumSizeHint() const override { return { 16, 16 }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,15 +71,16 @@ protected:
     virtual bool DownLook() const { return FState == TState::stPressed; }
     virtual void PaintFrame(QPainter& painter) = 0;
     // The first part of a click (the push button's modal result).
-    virtual void BeforeClick() {}
-    virtual void AfterClick() {}
-    virtual void LeftButtonDown() {}
+    virtual void BeforeClick() { }
+    virtual void AfterClick() { }
+    virtual void LeftButtonDown() { }
     QSize DesignedSize;
 
 private:
     void DoClick();
     void TrackMouse(bool inside);
     void LoadPictures();
+    void ApplyGrayedInactive(bool Value);
     void TranslateByWidth();
     void UpdateAccessibleName();
     void Changed();

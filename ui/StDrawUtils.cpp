@@ -3,10 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-int GrayValue(int red, int green, int blue)
-{
-    return (32 * red + 64 * green + 12 * blue) / 108;
-}
+int GrayValue(int red, int green, int blue) { return (32 * red + 64 * green + 12 * blue) / 108; }
 
 namespace {
 
@@ -92,8 +89,8 @@ void DrawTransparent(QPainter& painter, QPoint Pos, const QImage& Picture)
     painter.drawImage(Pos, masked);
 }
 
-void DrawEmbossedText(QPainter& painter, const QRect& Rect, int Flags, const QString& Text,
-    const QPalette& Palette)
+void DrawEmbossedText(
+    QPainter& painter, const QRect& Rect, int Flags, const QString& Text, const QPalette& Palette)
 {
     const QPen saved = painter.pen();
     painter.setPen(Palette.color(QPalette::Light));
@@ -106,8 +103,8 @@ void DrawEmbossedText(QPainter& painter, const QRect& Rect, int Flags, const QSt
 namespace {
 
 // One bevel line: top and left in TopLeft, bottom and right in BottomRight, inside Rect.
-void Bevel(QPainter& painter, const QRect& r, const QColor& TopLeft, const QColor& BottomRight,
-    TButtonShape Shape)
+void Bevel(
+    QPainter& painter, const QRect& r, const QColor& TopLeft, const QColor& BottomRight, TButtonShape Shape)
 {
     if (Shape == TButtonShape::bsRect) {
         painter.setPen(TopLeft);
@@ -138,8 +135,8 @@ void Bevel(QPainter& painter, const QRect& r, const QColor& TopLeft, const QColo
 
 } // namespace
 
-void DrawButtonFrame(QPainter& painter, QRect Rect, const QPalette& Palette, TButtonShape Shape,
-    bool Default, bool Thick, bool Pressed)
+void DrawButtonFrame(QPainter& painter, QRect Rect, const QPalette& Palette, TButtonShape Shape, bool Default,
+    bool Thick, bool Pressed)
 {
     const QColor frame = Palette.color(QPalette::Shadow);
     const QColor light = Palette.color(QPalette::Light);

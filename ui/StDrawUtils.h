@@ -26,10 +26,10 @@ void DrawTransparent(QPainter& painter, QPoint Pos, const QImage& Picture);
 
 // The text once in the highlight colour 1 pixel right and down, then in the shadow colour in
 // place.
-void DrawEmbossedText(QPainter& painter, const QRect& Rect, int Flags, const QString& Text,
-    const QPalette& Palette);
+void DrawEmbossedText(
+    QPainter& painter, const QRect& Rect, int Flags, const QString& Text, const QPalette& Palette);
 
 // The button bevel: outer line highlight top-left and frame colour bottom-right, an inner
 // shadow line when Thick; Pressed swaps them; a default button gets a frame outline first.
-void DrawButtonFrame(QPainter& painter, QRect Rect, const QPalette& Palette, TButtonShape Shape,
-    bool Default, bool Thick, bool Pressed);
+void DrawButtonFrame(QPainter& painter, QRect Rect, const QPalette& Palette, TButtonShape Shape, bool Default,
+    bool Thick, bool Pressed);

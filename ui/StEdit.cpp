@@ -12,10 +12,7 @@
 namespace {
 
 // The form two texts are matched in: lower case, without diacritics.
-std::string Folded(const QString& text)
-{
-    return AnsiLowerCase(StripDiacritics(FromQString(text)));
-}
+std::string Folded(const QString& text) { return AnsiLowerCase(StripDiacritics(FromQString(text))); }
 
 } // namespace
 
@@ -28,8 +25,9 @@ TStEdit::TStEdit(QWidget* parent)
 void TStEdit::SetItems(const QStringList& Value)
 {
     FItems = Value;
-    std::stable_sort(FItems.begin(), FItems.end(),
-        [](const QString& a, const QString& b) { return AnsiCompareText(FromQString(a), FromQString(b)) < 0; });
+    std::stable_sort(FItems.begin(), FItems.end(), [](const QString& a, const QString& b) {
+        return AnsiCompareText(FromQString(a), FromQString(b)) < 0;
+    });
 }
 
 void TStEdit::keyPressEvent(QKeyEvent* event)

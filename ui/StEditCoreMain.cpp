@@ -157,10 +157,10 @@ void TStEditCoreMain::SetSyntax(TSyntaxType Value)
         plain.setBold(false);
         plain.setItalic(false);
         html->setColor(Qt::black, QsciLexerHTML::Tag);
-        for (int style : {QsciLexerHTML::HTMLValue, QsciLexerHTML::HTMLDoubleQuotedString,
-                 QsciLexerHTML::HTMLSingleQuotedString, QsciLexerHTML::HTMLNumber})
+        for (int style : { QsciLexerHTML::HTMLValue, QsciLexerHTML::HTMLDoubleQuotedString,
+                 QsciLexerHTML::HTMLSingleQuotedString, QsciLexerHTML::HTMLNumber })
             html->setColor(QColor(0, 0, 255), style);
-        for (int style : {QsciLexerHTML::Attribute, QsciLexerHTML::UnknownAttribute}) {
+        for (int style : { QsciLexerHTML::Attribute, QsciLexerHTML::UnknownAttribute }) {
             html->setColor(QColor(0x80, 0x80, 0x80), style);
             html->setFont(plain, style);
         }
@@ -185,7 +185,8 @@ std::string TStEditCoreMain::Text() const
 {
     const long length = FEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::string utf8(static_cast<std::size_t>(length) + 1, '\0');
-    FEditor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1), utf8.data());
+    FEditor->SendScintilla(
+        QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1), utf8.data());
     utf8.resize(static_cast<std::size_t>(length));
     return Utf8ToCp1250(utf8);
 }
@@ -201,25 +202,13 @@ void TStEditCoreMain::SetText(std::string_view Value)
     FEditor->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, readOnly ? 1L : 0L);
 }
 
-bool TStEditCoreMain::ReadOnly() const
-{
-    return FEditor->isReadOnly();
-}
+bool TStEditCoreMain::ReadOnly() const { return FEditor->isReadOnly(); }
 
-void TStEditCoreMain::SetReadOnly(bool Value)
-{
-    FEditor->setReadOnly(Value);
-}
+void TStEditCoreMain::SetReadOnly(bool Value) { FEditor->setReadOnly(Value); }
 
-bool TStEditCoreMain::CanEdit() const
-{
-    return FEditor && !FEditor->isReadOnly();
-}
+bool TStEditCoreMain::CanEdit() const { return FEditor && !FEditor->isReadOnly(); }
 
-bool TStEditCoreMain::HasSelection() const
-{
-    return FEditor->hasSelectedText();
-}
+bool TStEditCoreMain::HasSelection() const { return FEditor->hasSelectedText(); }
 
 void TStEditCoreMain::NotifyState()
 {
@@ -254,15 +243,9 @@ bool TStEditCoreMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TStEditCoreMain::Find()
-{
-    Search(false, false, true, 0);
-}
+void TStEditCoreMain::Find() { Search(false, false, true, 0); }
 
-void TStEditCoreMain::FindNext()
-{
-    Search(true, false, true, 0);
-}
+void TStEditCoreMain::FindNext() { Search(true, false, true, 0); }
 
 void TStEditCoreMain::Replace()
 {
@@ -283,7 +266,8 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
         const bool selection = FEditor->hasSelectedText();
         dialog.chkSelected->setEnabled(selection);
         (selection ? dialog.chkSelected : dialog.chkGlobal)->setChecked(true);
-        SelectedScope = {send(QsciScintillaBase::SCI_GETSELECTIONSTART), send(QsciScintillaBase::SCI_GETSELECTIONEND)};
+        SelectedScope = { send(QsciScintillaBase::SCI_GETSELECTIONSTART),
+            send(QsciScintillaBase::SCI_GETSELECTIONEND) };
     }
     dialog.setResult(Preset);
     if (!Repeat) {
@@ -324,8 +308,12 @@ void TStEditCoreMain::Search(bool Repeat, bool ReplaceMode, bool ReportNotFound,
         if (found >= 0 && whole) {
             // Only the first occurrence is looked at; the scope's edges count as boundaries.
             const long after = send(QsciScintillaBase::SCI_GETTARGETEND);
-            if ((found > start && IsAsciiAlnum(static_cast<int>(send(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(found - 1)))))
-                || (after < end && IsAsciiAlnum(static_cast<int>(send(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(after))))))
+            if ((found > start
+                    && IsAsciiAlnum(static_cast<int>(
+                        send(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(found - 1)))))
+                || (after < end
+                    && IsAsciiAlnum(static_cast<int>(
+                        send(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(after))))))
                 found = -1;
         }
         if (found < 0) {

@@ -36,7 +36,7 @@ TStEditCoreBaseTlb::TStEditCoreBaseTlb(QWidget* parent)
     setFixedHeight(24);
 }
 
-void TStEditCoreBaseTlb::ButtonClick(TStSpeedButton*) {}
+void TStEditCoreBaseTlb::ButtonClick(TStSpeedButton*) { }
 
 TStSpeedButton* TStEditCoreBaseTlb::AddButton(const std::string& ImageName, const char* HintKey, int Left)
 {
@@ -112,10 +112,7 @@ TStEditCoreFindTlb::TStEditCoreFindTlb(QWidget* parent)
     UpdateState();
 }
 
-void TStEditCoreFindTlb::UpdateState()
-{
-    Button("replace")->setEnabled(EditMain() && EditMain()->CanEdit());
-}
+void TStEditCoreFindTlb::UpdateState() { Button("replace")->setEnabled(EditMain() && EditMain()->CanEdit()); }
 
 void TStEditCoreFindTlb::ButtonClick(TStSpeedButton* Button)
 {

@@ -20,7 +20,7 @@ public:
     TStEditCoreMain* EditMain() const { return FEditMain; }
     void SetEditMain(TStEditCoreMain* Value);
     // Refreshes the buttons' enabled state.
-    virtual void UpdateState() {}
+    virtual void UpdateState() { }
 
 protected:
     bool event(QEvent* event) override;
@@ -34,7 +34,7 @@ class TStEditCoreBaseTlb : public TStEditCoreBasePanel {
 public:
     explicit TStEditCoreBaseTlb(QWidget* parent = nullptr);
 
-    void UpdateState() override {}
+    void UpdateState() override { }
     // One of the toolbar's buttons was clicked.
     virtual void ButtonClick(TStSpeedButton* Button);
     TStSpeedButton* Button(const std::string& ImageName) const;

@@ -27,12 +27,34 @@ void AddPreview(QFileDialog& dialog)
     layout->addWidget(preview, 1, layout->columnCount(), 1, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
         const QPixmap picture(path);
-        preview->setPixmap(picture.isNull() ? QPixmap()
-                                            : picture.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        preview->setPixmap(picture.isNull()
+                ? QPixmap()
+                : picture.scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     });
 }
 
 } // namespace
+
+void TStFileDialog::Setup(
+    QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName)
+{
+    const bool open = Kind == TFileDialogKind::fdOpen;
+    Dialog.setWindowTitle(open ? Options.OpenTitle() : Options.SaveTitle());
+    Dialog.setObjectName(open ? QStringLiteral("dlgOpen") : QStringLiteral("dlgSave"));
+    Dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    Dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    Dialog.setDefaultSuffix(Options.DefaultExt());
+    Dialog.setSizeGripEnabled(true);
+    const bool image = Options.DialogType() == TDialogType::dtImage;
+    if (!Options.Filter().isEmpty())
+        Dialog.setNameFilter(QtFilter(Options.Filter()));
+    else if (image)
+        Dialog.setNameFilter(ImageFilter);
+    if (image)
+        AddPreview(Dialog);
+    if (!FileName.isEmpty())
+        Dialog.selectFile(FileName);
+}
 
 QString TStFileDialog::QtFilter(const QString& Filter)
 {
@@ -53,7 +75,8 @@ QString TStFileDialog::WithDefaultExt(const QString& Name, const QString& Defaul
     return Name + QLatin1Char('.') + DefaultExt;
 }
 
-bool TStFileDialog::Execute(QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName)
+bool TStFileDialog::Execute(
+    QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName)
 {
     ++Shown;
     if (NextFileName) {
@@ -64,22 +87,8 @@ bool TStFileDialog::Execute(QWidget* Parent, TFileDialogKind Kind, const TDialog
         FileName = WithDefaultExt(*answer, Options.DefaultExt());
         return true;
     }
-    const bool open = Kind == TFileDialogKind::fdOpen;
-    QFileDialog dialog(Parent, open ? Options.OpenTitle() : Options.SaveTitle());
-    dialog.setObjectName(open ? QStringLiteral("dlgOpen") : QStringLiteral("dlgSave"));
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(Options.DefaultExt());
-    dialog.setSizeGripEnabled(true);
-    const bool image = Options.DialogType() == TDialogType::dtImage;
-    if (!Options.Filter().isEmpty())
-        dialog.setNameFilter(QtFilter(Options.Filter()));
-    else if (image)
-        dialog.setNameFilter(ImageFilter);
-    if (image)
-        AddPreview(dialog);
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+    QFileDialog dialog(Parent);
+    Setup(dialog, Kind, Options, FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FileName = dialog.selectedFiles().constFirst();

@@ -8,6 +8,7 @@
 
 #include "ui/StDialogOptions.h"
 
+class QFileDialog;
 class QWidget;
 
 enum class TFileDialogKind { fdOpen, fdSave };
@@ -16,13 +17,19 @@ class TStFileDialog {
 public:
     // Shows the dialog with the options' type, filter, default extension and the title of its
     // kind, starting at FileName. True with the chosen name in FileName.
-    static bool Execute(QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName);
+    static bool Execute(
+        QWidget* Parent, TFileDialogKind Kind, const TDialogOptions& Options, QString& FileName);
 
     // The answer of the next dialog instead of showing it: a name, or an empty optional for
     // "cancelled". The default extension is added as the dialog would add it.
     static std::optional<std::optional<QString>> NextFileName;
     // How many dialogs were asked for (shown or answered).
     static int Shown;
+
+    // Gives a dialog the options' kind, title, filter, default extension and start name; the
+    // picture kind adds its preview.
+    static void Setup(
+        QFileDialog& Dialog, TFileDialogKind Kind, const TDialogOptions& Options, const QString& FileName);
 
     // The "|"-separated filter in the form the dialog understands.
     static QString QtFilter(const QString& Filter);

@@ -36,7 +36,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width() + ImageColumn() + 6, ItemHeight(option)};
+        return { QStyledItemDelegate::sizeHint(option, index).width() + ImageColumn() + 6,
+            ItemHeight(option) };
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -45,9 +46,9 @@ public:
         painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
         const int kind = index.data(KindRole).toInt();
         const QImage* picture = kind == TrueTypeFonts ? &Combo->TrueTypeBmp
-            : kind == DeviceFonts                    ? &Combo->DeviceBmp
-            : kind == RasterFonts                    ? &Combo->RasterBmp
-                                                     : nullptr;
+            : kind == DeviceFonts                     ? &Combo->DeviceBmp
+            : kind == RasterFonts                     ? &Combo->RasterBmp
+                                                      : nullptr;
         if (picture && !picture->isNull()) {
             QImage masked = picture->convertToFormat(QImage::Format_ARGB32);
             const QRgb transparent = masked.pixel(0, masked.height() - 1);
@@ -60,18 +61,19 @@ public:
         }
         const QRect text = option.rect.adjusted(ImageColumn() + 4, 0, 0, 0);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
+        painter->drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
     }
 
     int ImageColumn() const
     {
-        return std::max({Combo->TrueTypeBmp.width(), Combo->RasterBmp.width(), Combo->DeviceBmp.width()});
+        return std::max({ Combo->TrueTypeBmp.width(), Combo->RasterBmp.width(), Combo->DeviceBmp.width() });
     }
 
     int ItemHeight(const QStyleOptionViewItem& option) const
     {
-        return std::max({option.fontMetrics.height() + 1, Combo->TrueTypeBmp.height(), Combo->RasterBmp.height(),
-                   Combo->DeviceBmp.height()})
+        return std::max({ option.fontMetrics.height() + 1, Combo->TrueTypeBmp.height(),
+                   Combo->RasterBmp.height(), Combo->DeviceBmp.height() })
             + 2;
     }
 
@@ -125,10 +127,7 @@ void TStFontsCombo::SetNoFonts(const QStringList& Value)
     UpdateFonts();
 }
 
-int TStFontsCombo::FontKind(int Index) const
-{
-    return itemData(Index, KindRole).toInt();
-}
+int TStFontsCombo::FontKind(int Index) const { return itemData(Index, KindRole).toInt(); }
 
 void TStFontsCombo::UpdateFonts()
 {
@@ -137,7 +136,8 @@ void TStFontsCombo::UpdateFonts()
     QList<int> kinds;
     for (const QString& family : QFontDatabase::families()) {
         const int kind = KindOf(family);
-        if (!(FFontsType & kind) || FNoFonts.contains(family, Qt::CaseInsensitive) || families.contains(family))
+        if (!(FFontsType & kind) || FNoFonts.contains(family, Qt::CaseInsensitive)
+            || families.contains(family))
             continue;
         families << family;
         kinds << kind;
@@ -195,8 +195,10 @@ void TStFontsCombo::ShowPreview(int Index)
     FPreviewWindow->adjustSize();
     const QSize size = FPreviewWindow->size();
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    const bool left = Preview.Position == TPreviewPosition::ppLeftTop || Preview.Position == TPreviewPosition::ppLeftBottom;
-    const bool top = Preview.Position == TPreviewPosition::ppLeftTop || Preview.Position == TPreviewPosition::ppRightTop;
+    const bool left = Preview.Position == TPreviewPosition::ppLeftTop
+        || Preview.Position == TPreviewPosition::ppLeftBottom;
+    const bool top
+        = Preview.Position == TPreviewPosition::ppLeftTop || Preview.Position == TPreviewPosition::ppRightTop;
     const int x = left ? topLeft.x() - Preview.Margin - size.width() : topLeft.x() + width() + Preview.Margin;
     const int y = top ? topLeft.y() : topLeft.y() + height() - size.height();
     FPreviewWindow->move(x, y);

@@ -76,7 +76,7 @@ double DateTimeValue(const QString& text)
 // The locale's text order, letter case counting.
 QCollator Collator()
 {
-    QCollator collator{QLocale()};
+    QCollator collator { QLocale() };
     collator.setCaseSensitivity(Qt::CaseSensitive);
     return collator;
 }
@@ -99,7 +99,7 @@ int Compare(const TSortKey& a, const TSortKey& b)
 
 TSortKey KeyOf(const QString& text, const QCollator& collator)
 {
-    return {IntegerValue(text), DateTimeValue(text), collator.sortKey(text)};
+    return { IntegerValue(text), DateTimeValue(text), collator.sortKey(text) };
 }
 
 // The header images in the button colours: black becomes the shadow, white the highlight,
@@ -111,7 +111,7 @@ QIcon Recoloured(const QString& name, const QPalette& palette)
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x] & 0xFFFFFF;
-            line[x] = (p == 0 ? palette.color(QPalette::Dark)
+            line[x] = (p == 0       ? palette.color(QPalette::Dark)
                     : p == 0xFFFFFF ? palette.color(QPalette::Light)
                                     : palette.color(QPalette::Button))
                           .rgb();
@@ -138,10 +138,7 @@ TStListView::TStListView(QWidget* parent)
     connect(header(), &QHeaderView::sectionClicked, this, &TStListView::ColumnClick);
 }
 
-QTreeWidgetItem* TStListView::AddItem(const QStringList& Cells)
-{
-    return new QTreeWidgetItem(this, Cells);
-}
+QTreeWidgetItem* TStListView::AddItem(const QStringList& Cells) { return new QTreeWidgetItem(this, Cells); }
 
 void TStListView::SetAscendingOrder(bool Value)
 {
@@ -189,7 +186,7 @@ void TStListView::SortBy(int Column)
         TSortKey key;
         key.Integer = IntegerValue(item->text(Column));
         allIntegers = allIntegers && key.Integer;
-        keyed.push_back({std::move(key), item});
+        keyed.push_back({ std::move(key), item });
     }
     // A column of whole numbers never gets to the date and text comparisons.
     if (!allIntegers) {

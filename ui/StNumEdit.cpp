@@ -28,7 +28,7 @@ void TStNumEdit::CreateButtons()
     FDown->SetResource("arrow.down.s");
     FDown->setAccessibleName(QStringLiteral("Down"));
     FDown->OnClick = [this] { Spin(-Step); };
-    for (TStSpeedButton* b : {FUp, FDown})
+    for (TStSpeedButton* b : { FUp, FDown })
         b->setCursor(Qt::ArrowCursor);
 }
 
@@ -82,7 +82,8 @@ void TStNumEdit::Spin(double Delta)
 
 void TStNumEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         Spin(event->key() == Qt::Key_Up ? Step : -Step);
         return;
     }
@@ -109,7 +110,8 @@ void TStNumEdit::Filter()
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('E')
             || c == QLatin1Char('e')) {
             kept += c;
-        } else if (FNumType == TNumType::ntFloat && !decimalSeen && original.mid(i, decimal.size()) == decimal) {
+        } else if (FNumType == TNumType::ntFloat && !decimalSeen
+            && original.mid(i, decimal.size()) == decimal) {
             decimalSeen = true;
             kept += decimal;
             i += decimal.size() - 1;

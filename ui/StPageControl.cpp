@@ -51,7 +51,8 @@ void TStTabBar::paintEvent(QPaintEvent* event)
         }
         QRect caption(captionLeft, r.top(), r.right() - captionLeft, r.height());
         caption.translate(0, active ? -2 : 2);
-        painter.setPen(palette().color(isTabEnabled(i) ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            palette().color(isTabEnabled(i) ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, tabText(i));
     }
 }

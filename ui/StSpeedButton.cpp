@@ -5,7 +5,7 @@
 TStSpeedButton::TStSpeedButton(QWidget* parent)
     : TStCustomButton(parent)
 {
-    DesignedSize = {23, 22};
+    DesignedSize = { 23, 22 };
     resize(DesignedSize);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -64,10 +64,7 @@ void TStSpeedButton::GroupPressed(int Group, TStSpeedButton* Sender)
     FAllowAllUp = Sender->FAllowAllUp;
 }
 
-void TStSpeedButton::LeftButtonDown()
-{
-    SetDown(!FDown);
-}
+void TStSpeedButton::LeftButtonDown() { SetDown(!FDown); }
 
 void TStSpeedButton::PaintFrame(QPainter& painter)
 {

@@ -28,8 +28,7 @@
 
 namespace {
 
-template <typename T>
-T* Named(T* widget, const char* name)
+template <typename T> T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -105,7 +104,7 @@ TfrmControlsGallery::TfrmControlsGallery(QWidget* parent)
     btnMissing->SetCaption(QStringLiteral("No picture"));
     btnMissing->SetResource("no.such.picture");
     auto* pushRow = new QHBoxLayout;
-    for (TStButton* b : {btnOpen, btnRound, btnMenu, btnDisabled, btnMissing}) {
+    for (TStButton* b : { btnOpen, btnRound, btnMenu, btnDisabled, btnMissing }) {
         b->setFixedSize(std::max(b->sizeHint().width(), 75), 23);
         pushRow->addWidget(b);
     }
@@ -113,7 +112,7 @@ TfrmControlsGallery::TfrmControlsGallery(QWidget* parent)
 
     auto* speedRow = new QHBoxLayout;
     speedRow->setSpacing(1);
-    for (const char* name : {"document.new", "document.open", "document.save"}) {
+    for (const char* name : { "document.new", "document.open", "document.save" }) {
         auto* b = new TStSpeedButton;
         b->setObjectName(QStringLiteral("btn.") + QLatin1String(name));
         b->SetResource(name);
@@ -121,7 +120,7 @@ TfrmControlsGallery::TfrmControlsGallery(QWidget* parent)
         b->setFixedSize(23, 22);
         speedRow->addWidget(b);
     }
-    for (const char* name : {"play", "pause"}) {
+    for (const char* name : { "play", "pause" }) {
         auto* b = new TStSpeedButton;
         b->setObjectName(QStringLiteral("btn.") + QLatin1String(name));
         b->SetResource(name);
@@ -142,7 +141,8 @@ TfrmControlsGallery::TfrmControlsGallery(QWidget* parent)
     speedRow->addSpacing(12);
     speedRow->addWidget(lblLink);
     speedRow->addStretch();
-    chkGrayed = Named(new QCheckBox(QStringLiteral("&Grey pictures until the mouse is over them")), "chkGrayed");
+    chkGrayed
+        = Named(new QCheckBox(QStringLiteral("&Grey pictures until the mouse is over them")), "chkGrayed");
     chkGrayed->setChecked(AppCore ? AppCore->GrayedInactive : true);
     connect(chkGrayed, &QCheckBox::toggled, this, &TfrmControlsGallery::SetGrayedInactive);
     auto* buttonsLayout = new QVBoxLayout(grbButtons);
@@ -154,8 +154,8 @@ TfrmControlsGallery::TfrmControlsGallery(QWidget* parent)
     auto* grbEdits = Named(new QGroupBox(QStringLiteral("Edits")), "grbEdits");
     auto* edtTown = Named(new TStEdit, "edtTown");
     edtTown->AutoComplete = true;
-    edtTown->SetItems({QString::fromUtf8("Plzeň"), QStringLiteral("Praha"), QString::fromUtf8("Přerov"),
-        QStringLiteral("Brno")});
+    edtTown->SetItems({ QString::fromUtf8("Plzeň"), QStringLiteral("Praha"), QString::fromUtf8("Přerov"),
+        QStringLiteral("Brno") });
     auto* edtButton = Named(new TStButtonEdit, "edtButton");
     edtButton->ButtonOptions().SetCaption(QStringLiteral("..."));
     auto* edtFile = Named(new TStFileEdit, "edtFile");
@@ -185,11 +185,11 @@ TfrmControlsGallery::TfrmControlsGallery(QWidget* parent)
     pgcPages->setAccessibleName(QStringLiteral("Pages"));
     lsvRows = Named(new TStListView, "lsvRows");
     lsvRows->setAccessibleName(QStringLiteral("Prefixes"));
-    lsvRows->setHeaderLabels({QStringLiteral("Prefix"), QStringLiteral("Length"), QStringLiteral("Added")});
-    const char* rows[][3] = {{"602", "6", "1/2/20"}, {"777", "10", "12/1/19"}, {"+420", "9", "3/4/21"},
-        {"0x1F", "100", "5/6/18"}, {"a", "7", ""}};
+    lsvRows->setHeaderLabels({ QStringLiteral("Prefix"), QStringLiteral("Length"), QStringLiteral("Added") });
+    const char* rows[][3] = { { "602", "6", "1/2/20" }, { "777", "10", "12/1/19" }, { "+420", "9", "3/4/21" },
+        { "0x1F", "100", "5/6/18" }, { "a", "7", "" } };
     for (const auto& row : rows)
-        lsvRows->AddItem({QLatin1String(row[0]), QLatin1String(row[1]), QLatin1String(row[2])});
+        lsvRows->AddItem({ QLatin1String(row[0]), QLatin1String(row[1]), QLatin1String(row[2]) });
     auto* mnuCopy = Named(new QMenu(QStringLiteral("&Copy"), lsvRows), "mnuCopy");
     lsvRows->SetCopySubItem(mnuCopy);
     lsvRows->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -199,7 +199,8 @@ TfrmControlsGallery::TfrmControlsGallery(QWidget* parent)
     trvXml = Named(new TStTreeView, "trvXml");
     trvXml->setAccessibleName(QStringLiteral("System information"));
     trvXml->RightClickSelect = true;
-    trvXml->Images = {Picture("component"), Picture("arrow.right"), Picture("edit"), Picture("document.view")};
+    trvXml->Images
+        = { Picture("component"), Picture("arrow.right"), Picture("edit"), Picture("document.view") };
     trvXml->ImageTag = 0;
     trvXml->ImageKey = 1;
     trvXml->ImageValue = 2;

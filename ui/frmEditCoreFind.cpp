@@ -14,8 +14,7 @@ std::function<int(TfrmEditCoreFind&)> TfrmEditCoreFind::NextAnswer;
 
 namespace {
 
-template <typename T>
-T* Named(T* widget, const char* name, QWidget* parent)
+template <typename T> T* Named(T* widget, const char* name, QWidget* parent)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setParent(parent);
@@ -79,7 +78,7 @@ TfrmEditCoreFind::TfrmEditCoreFind(QWidget* parent)
     btnAll->SetCaption(QStringLiteral("&All"));
     btnAll->SetCancel(true);
     btnAll->SetModalResult(mrAll);
-    for (TStButton* button : {btnOk, btnCancel, btnAll})
+    for (TStButton* button : { btnOk, btnCancel, btnAll })
         button->setFixedSize(80, 23);
 
     auto* layout = new QVBoxLayout(this);
@@ -121,7 +120,9 @@ TfrmEditCoreFind::TfrmEditCoreFind(QWidget* parent)
 void TfrmEditCoreFind::SetReplaceMode(bool Replace)
 {
     const QString caption = CoreTranslate(Replace ? "replace" : "find", Replace ? tfRemoveAmpersands : 0);
-    setWindowTitle(!caption.isEmpty() ? caption : Replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    setWindowTitle(!caption.isEmpty() ? caption
+            : Replace                 ? QStringLiteral("Replace")
+                                      : QStringLiteral("Find"));
     grbReplace->setVisible(Replace);
     btnAll->setVisible(Replace);
     adjustSize();

@@ -66,8 +66,8 @@ protected:
 
 TEST(GrayConversion, Formula)
 {
-    const int rows[][4] = {
-        {0, 0, 0, 0}, {255, 255, 255, 255}, {255, 0, 0, 75}, {0, 255, 0, 151}, {0, 0, 255, 28}, {200, 100, 50, 124}};
+    const int rows[][4] = { { 0, 0, 0, 0 }, { 255, 255, 255, 255 }, { 255, 0, 0, 75 }, { 0, 255, 0, 151 },
+        { 0, 0, 255, 28 }, { 200, 100, 50, 124 } };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row[0] << "," << row[1] << "," << row[2]);
         EXPECT_EQ(GrayValue(row[0], row[1], row[2]), row[3]);
@@ -81,7 +81,7 @@ TEST(GrayConversion, TransparentColourBecomesTheBackgroundAndPalettesTurnGrey)
     EXPECT_EQ(grey.pixel(8, 8), GreyOf(Red));
 
     QImage indexed(2, 1, QImage::Format_Indexed8);
-    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.setColorTable({ qRgb(255, 0, 0), qRgb(0, 0, 255) });
     indexed.setPixel(0, 0, 0);
     indexed.setPixel(1, 0, 1);
     const QImage greyIndexed = GrayBitmap(indexed, Qt::white);
@@ -201,7 +201,7 @@ TEST_F(ButtonsTest, MenuOpensFirstThenOnClickRuns)
     button->SetClickMenu(&menu);
     button->OnClick = [&order] { order << QStringLiteral("click"); };
     button->click();
-    EXPECT_EQ(order, (QStringList{"menu", "click"}));
+    EXPECT_EQ(order, (QStringList { "menu", "click" }));
     EXPECT_EQ(button->State(), TStCustomButton::TState::stUp);
 }
 
@@ -227,11 +227,11 @@ TEST_F(ButtonsTest, DefaultAndCancelKeysCloseADialogWithTheModalResult)
         bool Closes;
     };
     const TRow rows[] = {
-        {"Enter in an edit clicks the default button", edit, Qt::Key_Return, Qt::NoModifier, 1, true},
-        {"Enter on another button clicks that one", other, Qt::Key_Return, Qt::NoModifier, 5, true},
-        {"Esc clicks the cancel button", edit, Qt::Key_Escape, Qt::NoModifier, 2, true},
-        {"Ctrl+Enter clicks nothing", edit, Qt::Key_Return, Qt::ControlModifier, 0, false},
-        {"Space clicks the focused button", other, Qt::Key_Space, Qt::NoModifier, 5, true},
+        { "Enter in an edit clicks the default button", edit, Qt::Key_Return, Qt::NoModifier, 1, true },
+        { "Enter on another button clicks that one", other, Qt::Key_Return, Qt::NoModifier, 5, true },
+        { "Esc clicks the cancel button", edit, Qt::Key_Escape, Qt::NoModifier, 2, true },
+        { "Ctrl+Enter clicks nothing", edit, Qt::Key_Return, Qt::ControlModifier, 0, false },
+        { "Space clicks the focused button", other, Qt::Key_Space, Qt::NoModifier, 5, true },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -263,7 +263,7 @@ TEST(CommandLabel, OpensItsCommandUnlessTheClickIsHandled)
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(Qt::blue));
     EXPECT_TRUE(label.font().underline());
     QTest::mouseClick(&label, Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.org/")});
+    EXPECT_EQ(opened, QStringList { QStringLiteral("https://example.org/") });
     bool handled = false;
     label.OnClick = [&handled] { handled = true; };
     QTest::keyClick(&label, Qt::Key_Space);
@@ -291,14 +291,15 @@ TEST(Accessibility, ButtonsAreNamedByCaptionOrHint)
 {
     TStSpeedButton tool;
     tool.SetHint(QStringLiteral("Find next"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&tool)->text(QAccessible::Name), QStringLiteral("Find next"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(&tool)->text(QAccessible::Name), QStringLiteral("Find next"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&tool)->role(), QAccessible::Button);
     TStButton push;
     push.SetCaption(QStringLiteral("&Save"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&push)->text(QAccessible::Name), QStringLiteral("Save"));
 }
 
-class ButtonsCoreTest : public UiCoreTest {};
+class ButtonsCoreTest : public UiCoreTest { };
 
 TEST_F(ButtonsCoreTest, TranslationByWidthAndPicturesByName)
 {
@@ -341,9 +342,10 @@ TEST(Gallery, EveryControlIsNamedForAssistiveTechnology)
     gallery.show();
     int controls = 0;
     for (QWidget* w : gallery.findChildren<QWidget*>()) {
-        const bool ours = w->inherits("TStCustomButton") || w->inherits("TStEdit") || w->inherits("TStFontsCombo")
-            || w->inherits("TStListView") || w->inherits("TStTreeView") || w->inherits("TStPageControl")
-            || w->inherits("TStEditCoreMain") || w->inherits("TStCommandLabel");
+        const bool ours = w->inherits("TStCustomButton") || w->inherits("TStEdit")
+            || w->inherits("TStFontsCombo") || w->inherits("TStListView") || w->inherits("TStTreeView")
+            || w->inherits("TStPageControl") || w->inherits("TStEditCoreMain")
+            || w->inherits("TStCommandLabel");
         if (!ours || !w->isVisibleTo(&gallery))
             continue;
         ++controls;

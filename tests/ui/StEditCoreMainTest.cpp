@@ -8,10 +8,10 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 
-#include "ui/StEditCoreMain.h"
 #include "UiCoreTest.h"
 #include "core/StMessages.h"
 #include "ui/StButton.h"
+#include "ui/StEditCoreMain.h"
 #include "ui/StEditCoreToolbars.h"
 #include "ui/StSpeedButton.h"
 #include "ui/frmEditCoreFind.h"
@@ -52,15 +52,9 @@ void AnswerFind(const TFindSettings& s, bool* selectedEnabled = nullptr)
     };
 }
 
-long SelStart(QsciScintilla* e)
-{
-    return e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-}
+long SelStart(QsciScintilla* e) { return e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART); }
 
-long SelEnd(QsciScintilla* e)
-{
-    return e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-}
+long SelEnd(QsciScintilla* e) { return e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND); }
 
 class EditCoreMainTest : public testing::Test {
 protected:
@@ -130,12 +124,14 @@ TEST_F(EditCoreMainTest, CaseAndWholeWordRules)
         long Expected;
     };
     const TRow rows[] = {
-        {"case sensitive skips other case", "Two two", TFindSettings(QStringLiteral("two"), true), 4},
-        {"whole word first occurrence inside a word", "network work", TFindSettings(QStringLiteral("work"), false, true), -1},
-        {"whole word at the edges", "work", TFindSettings(QStringLiteral("work"), false, true), 0},
-        {"digit next to it is no boundary", "work2 work", TFindSettings(QStringLiteral("work"), false, true), -1},
-        {"punctuation is a boundary", "(work)", TFindSettings(QStringLiteral("work"), false, true), 1},
-        {"not found", "abc", TFindSettings(QStringLiteral("x")), -1},
+        { "case sensitive skips other case", "Two two", TFindSettings(QStringLiteral("two"), true), 4 },
+        { "whole word first occurrence inside a word", "network work",
+            TFindSettings(QStringLiteral("work"), false, true), -1 },
+        { "whole word at the edges", "work", TFindSettings(QStringLiteral("work"), false, true), 0 },
+        { "digit next to it is no boundary", "work2 work", TFindSettings(QStringLiteral("work"), false, true),
+            -1 },
+        { "punctuation is a boundary", "(work)", TFindSettings(QStringLiteral("work"), false, true), 1 },
+        { "not found", "abc", TFindSettings(QStringLiteral("x")), -1 },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -156,7 +152,9 @@ TEST_F(EditCoreMainTest, SelectedScopeNeedsASelectionAndStaysInsideIt)
     EXPECT_FALSE(enabled);
 
     Panel->Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 3UL, 8L);
-    AnswerFind(TFindSettings(QStringLiteral("ab"), false, false, true, QStringLiteral("xyz"), TfrmEditCoreFind::mrAll), &enabled);
+    AnswerFind(TFindSettings(
+                   QStringLiteral("ab"), false, false, true, QStringLiteral("xyz"), TfrmEditCoreFind::mrAll),
+        &enabled);
     Panel->Replace();
     EXPECT_TRUE(enabled);
     EXPECT_EQ(Panel->Text(), "ab xyz xyz ab");
@@ -166,7 +164,8 @@ TEST_F(EditCoreMainTest, ReplaceAllIsOneUndoStepPerReplacementAndSkipsInsertedTe
 {
     Panel->SetText("a-a-a");
     Panel->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
-    AnswerFind(TFindSettings(QStringLiteral("a"), false, false, false, QStringLiteral("aa"), TfrmEditCoreFind::mrAll));
+    AnswerFind(TFindSettings(
+        QStringLiteral("a"), false, false, false, QStringLiteral("aa"), TfrmEditCoreFind::mrAll));
     Panel->Replace();
     EXPECT_EQ(Panel->Text(), "aa-aa-aa");
     Panel->Editor()->undo();

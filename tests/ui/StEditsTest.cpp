@@ -21,7 +21,7 @@ TEST(Edit, CompletesIgnoringCaseAndDiacriticsButNotAfterBackspace)
 {
     TStEdit edit;
     edit.AutoComplete = true;
-    edit.SetItems({QString::fromUtf8("Plzeň"), QStringLiteral("Praha")});
+    edit.SetItems({ QString::fromUtf8("Plzeň"), QStringLiteral("Praha") });
     EXPECT_EQ(edit.Items().first(), QString::fromUtf8("Plzeň"));
     QTest::keyClicks(&edit, QStringLiteral("pl"));
     EXPECT_EQ(edit.text(), QString::fromUtf8("Plzeň"));
@@ -184,7 +184,7 @@ TEST(FileEdit, DialogFillsTheTextUnlessReadOnly)
         QStringLiteral("Definitions (*.def);;All (*.a *.b)"));
 }
 
-class FolderEditTest : public UiCoreTest {};
+class FolderEditTest : public UiCoreTest { };
 
 TEST_F(FolderEditTest, ChosenFolderBecomesTheText)
 {
@@ -218,7 +218,7 @@ TEST(FontsCombo, ListsTheChosenKindsBelowAnEmptyEntry)
     combo.SetFontName(QStringLiteral("No Such Font"));
     EXPECT_EQ(combo.FontName(), first);
     const int before = combo.count();
-    combo.SetNoFonts({first.toUpper()});
+    combo.SetNoFonts({ first.toUpper() });
     EXPECT_EQ(combo.count(), before - 1);
     EXPECT_EQ(combo.currentIndex(), 0) << "the excluded selection falls back to the top entry";
     combo.SetFontsType(RasterFonts & ~RasterFonts);
@@ -240,4 +240,36 @@ TEST(FontsCombo, PreviewShowsBesideTheOpenList)
     EXPECT_EQ(combo->PreviewWindow()->x(), combo->mapToGlobal(QPoint(0, 0)).x() + combo->width() + 2);
     combo->hidePopup();
     EXPECT_FALSE(combo->PreviewWindow()->isVisible());
+}
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+
+TEST(FileDialog, PictureKindShowsAPreviewAndItsOwnFilter)
+{
+    TDialogOptions options;
+    options.SetDialogType(TDialogType::dtImage);
+    options.SetOpenTitle(QStringLiteral("Pick a picture"));
+    QFileDialog dialog;
+    TStFileDialog::Setup(dialog, TFileDialogKind::fdOpen, options, {});
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Pick a picture"));
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_TRUE(dialog.nameFilters().constFirst().contains(QStringLiteral("*.png")));
+    auto* preview = dialog.findChild<QLabel*>(QStringLiteral("imgPreview"));
+    ASSERT_NE(preview, nullptr);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("p.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path));
+    dialog.currentChanged(path);
+    EXPECT_FALSE(preview->pixmap().isNull());
+
+    options.SetFilter(QStringLiteral("Icons|*.ico"));
+    QFileDialog save;
+    TStFileDialog::Setup(save, TFileDialogKind::fdSave, options, {});
+    EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save.nameFilters(), QStringList { QStringLiteral("Icons (*.ico)") });
 }

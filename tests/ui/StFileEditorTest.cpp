@@ -61,10 +61,10 @@ TEST_F(FileEditorTest, CloseAnswers)
         bool ModifiedAfter;
     };
     const TRow rows[] = {
-        {"yes saves", mrOk, false, true, false},
-        {"yes with a failing save stays", mrOk, true, false, true},
-        {"no closes unsaved", mrNo, false, true, true},
-        {"cancel stays", mrCancel, false, false, true},
+        { "yes saves", mrOk, false, true, false },
+        { "yes with a failing save stays", mrOk, true, false, true },
+        { "no closes unsaved", mrNo, false, true, true },
+        { "cancel stays", mrCancel, false, false, true },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -96,7 +96,7 @@ TEST_F(FileEditorTest, OpenSetsTheNameThenRaisesOpenAndChanged)
     Answer(mrNo);
     Choose(QStringLiteral("/tmp/b.def"));
     EXPECT_TRUE(Editor.OpenFile());
-    EXPECT_EQ(Log, (QStringList{"open /tmp/b.def", "changed"}));
+    EXPECT_EQ(Log, (QStringList { "open /tmp/b.def", "changed" }));
     EXPECT_FALSE(Editor.Modified);
     CancelDialog();
     EXPECT_FALSE(Editor.OpenFile());
@@ -117,7 +117,7 @@ TEST_F(FileEditorTest, NewOnAnUnnamedDocumentWithACancelledSaveDialogClearsNothi
     Editor.NewFile(true);
     EXPECT_TRUE(Editor.FileName.isEmpty());
     EXPECT_FALSE(Editor.Modified);
-    EXPECT_EQ(Log, (QStringList{"new", "changed"}));
+    EXPECT_EQ(Log, (QStringList { "new", "changed" }));
 }
 
 TEST_F(FileEditorTest, SaveAsAddsTheDefaultExtensionAndReportsTheName)
@@ -131,7 +131,7 @@ TEST_F(FileEditorTest, SaveAsAddsTheDefaultExtensionAndReportsTheName)
     Choose(QStringLiteral("/tmp/typed"));
     EXPECT_TRUE(Editor.SaveFileAs());
     EXPECT_EQ(Editor.FileName, QStringLiteral("/tmp/typed.def"));
-    EXPECT_EQ(Log, (QStringList{"save /tmp/typed.def", "changed"}));
+    EXPECT_EQ(Log, (QStringList { "save /tmp/typed.def", "changed" }));
     EXPECT_FALSE(Editor.Modified);
 
     Log.clear();
@@ -139,7 +139,7 @@ TEST_F(FileEditorTest, SaveAsAddsTheDefaultExtensionAndReportsTheName)
     Editor.Modified = true;
     Choose(QStringLiteral("/tmp/other.txt"));
     EXPECT_FALSE(Editor.SaveFileAs());
-    EXPECT_EQ(Log, QStringList{"changed"}) << "the name changed although the save failed";
+    EXPECT_EQ(Log, QStringList { "changed" }) << "the name changed although the save failed";
     EXPECT_TRUE(Editor.Modified);
 }
 
@@ -156,10 +156,10 @@ TEST_F(FileEditorTest, CommandLineOpensAnExistingFile)
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     Editor.HandleCmdLine = true;
-    Editor.Loaded({file.fileName()});
-    EXPECT_EQ(Log, (QStringList{"open " + file.fileName(), "changed"}));
+    Editor.Loaded({ file.fileName() });
+    EXPECT_EQ(Log, (QStringList { "open " + file.fileName(), "changed" }));
     Log.clear();
-    Editor.Loaded({QStringLiteral("/no/such/file.def")});
+    Editor.Loaded({ QStringLiteral("/no/such/file.def") });
     EXPECT_TRUE(Editor.FileName.isEmpty());
-    EXPECT_EQ(Log, QStringList{"changed"});
+    EXPECT_EQ(Log, QStringList { "changed" });
 }

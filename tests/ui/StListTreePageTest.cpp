@@ -28,13 +28,13 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         List.setColumnCount(2);
-        List.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+        List.setHeaderLabels({ QStringLiteral("Name"), QStringLiteral("Value") });
     }
     void Fill(const QStringList& values)
     {
         int n = 0;
         for (const QString& value : values)
-            List.AddItem({QString::number(n++), value});
+            List.AddItem({ QString::number(n++), value });
     }
     TStListView List;
 };
@@ -50,17 +50,17 @@ TEST(ListCompare, CellComparisons)
         int Sign;
     };
     const TRow rows[] = {
-        {"9", "10", -1},
-        {"100", "10", 1},
-        {"-5", "3", -1},
-        {"$10", "15", 1},
-        {"0x1F", "30", 1},
-        {"12/1/19", "1/2/20", -1},
-        {"7", "1/2/20", -1},
-        {"a", "A", -1},
-        {"A", "b", -1},
-        {"", "0", -1},
-        {"x", "x", 0},
+        { "9", "10", -1 },
+        { "100", "10", 1 },
+        { "-5", "3", -1 },
+        { "$10", "15", 1 },
+        { "0x1F", "30", 1 },
+        { "12/1/19", "1/2/20", -1 },
+        { "7", "1/2/20", -1 },
+        { "a", "A", -1 },
+        { "A", "b", -1 },
+        { "", "0", -1 },
+        { "x", "x", 0 },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(row.A) + " vs " + row.B);
@@ -71,15 +71,15 @@ TEST(ListCompare, CellComparisons)
 
 TEST_F(ListViewTest, ColumnClicksSortAndFlip)
 {
-    Fill({QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100")});
+    Fill({ QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100") });
     EXPECT_EQ(List.SortedOn(), -1);
     List.ColumnClick(1);
-    EXPECT_EQ(Column(List, 1), (QStringList{"9", "10", "100"}));
+    EXPECT_EQ(Column(List, 1), (QStringList { "9", "10", "100" }));
     EXPECT_TRUE(List.AscendingOrder());
     EXPECT_EQ(List.SortedOn(), 1);
     const QImage downArrow = List.headerItem()->icon(1).pixmap(16).toImage();
     List.ColumnClick(1);
-    EXPECT_EQ(Column(List, 1), (QStringList{"100", "10", "9"}));
+    EXPECT_EQ(Column(List, 1), (QStringList { "100", "10", "9" }));
     EXPECT_FALSE(List.AscendingOrder());
     EXPECT_NE(List.headerItem()->icon(1).pixmap(16).toImage(), downArrow);
 
@@ -88,34 +88,35 @@ TEST_F(ListViewTest, ColumnClicksSortAndFlip)
     List.header()->sectionClicked(0);
     EXPECT_EQ(clicked, 0);
     EXPECT_TRUE(List.AscendingOrder());
-    EXPECT_EQ(Column(List, 0), (QStringList{"0", "1", "2"}));
-    EXPECT_NE(List.headerItem()->icon(1).pixmap(16).toImage(), downArrow) << "the other column shows no arrow";
+    EXPECT_EQ(Column(List, 0), (QStringList { "0", "1", "2" }));
+    EXPECT_NE(List.headerItem()->icon(1).pixmap(16).toImage(), downArrow)
+        << "the other column shows no arrow";
 }
 
 TEST_F(ListViewTest, FirstClickOnColumnZeroReverses)
 {
-    Fill({QStringLiteral("x"), QStringLiteral("y")});
+    Fill({ QStringLiteral("x"), QStringLiteral("y") });
     List.ColumnClick(0);
     EXPECT_FALSE(List.AscendingOrder());
-    EXPECT_EQ(Column(List, 0), (QStringList{"1", "0"}));
+    EXPECT_EQ(Column(List, 0), (QStringList { "1", "0" }));
 }
 
 TEST_F(ListViewTest, ResortKeepsTheDirectionOrUsesTheDefault)
 {
-    Fill({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")});
+    Fill({ QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a") });
     List.Resort(true);
-    EXPECT_EQ(Column(List, 0), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(Column(List, 0), (QStringList { "0", "1", "2" }));
     List.Resort(false);
-    EXPECT_EQ(Column(List, 0), (QStringList{"2", "1", "0"}));
+    EXPECT_EQ(Column(List, 0), (QStringList { "2", "1", "0" }));
     List.ColumnClick(1);
-    List.AddItem({QStringLiteral("3"), QStringLiteral("0")});
+    List.AddItem({ QStringLiteral("3"), QStringLiteral("0") });
     List.Resort(false);
-    EXPECT_EQ(Column(List, 1), (QStringList{"0", "a", "b", "c"}));
+    EXPECT_EQ(Column(List, 1), (QStringList { "0", "a", "b", "c" }));
 }
 
 TEST_F(ListViewTest, CopyMenuCopiesTheColumnOfTheSelectedRow)
 {
-    Fill({QStringLiteral("first"), QStringLiteral("second")});
+    Fill({ QStringLiteral("first"), QStringLiteral("second") });
     QMenu menu;
     List.SetCopySubItem(&menu);
     ASSERT_EQ(menu.actions().size(), 2);
@@ -134,7 +135,8 @@ TEST_F(ListViewTest, CopyMenuCopiesTheColumnOfTheSelectedRow)
 TEST(TreeView, LoadFromXmlBuildsElementsAttributesAndText)
 {
     TStTreeView tree;
-    tree.LoadFromXml(R"(<?xml version="1.0"?><info><system title="x"><version major="5"/></system>text</info>)");
+    tree.LoadFromXml(
+        R"(<?xml version="1.0"?><info><system title="x"><version major="5"/></system>text</info>)");
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     QTreeWidgetItem* info = tree.topLevelItem(0);
     EXPECT_EQ(info->text(0), QStringLiteral("info"));
@@ -212,8 +214,8 @@ QRgb PictureCentre(TStPageControl& pages, int tab)
     const QImage shot = pages.Tabs()->grab().toImage();
     const QRect r = pages.Tabs()->tabRect(tab);
     const bool active = tab == pages.currentIndex();
-    const QPoint at(r.left() + 8 - (active ? 0 : 4) + 8,
-        r.top() + (r.height() - 16) / 2 + (active ? 0 : 4) + 8);
+    const QPoint at(
+        r.left() + 8 - (active ? 0 : 4) + 8, r.top() + (r.height() - 16) / 2 + (active ? 0 : 4) + 8);
     return shot.pixel(at * shot.devicePixelRatio());
 }
 

@@ -14,7 +14,7 @@ public:
     {
         static int argc = 1;
         static char name[] = "ui_tests";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         App = std::make_unique<QApplication>(argc, argv);
         // A box without a queued answer must never wait for a user.
         StDialogHooks::SetAutoCancel(true);

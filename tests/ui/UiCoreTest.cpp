@@ -14,10 +14,11 @@ void UiCoreTest::SetUp()
     const std::string dir = Folder->path().toStdString() + "/";
     std::filesystem::create_directories(dir + "Language");
     std::filesystem::create_directories(dir + "System");
-    for (const char* name : {"default.lng", "czech.lng"})
-        std::filesystem::copy_file(std::string(FORMSMITH_SOURCE_DIR) + "/resources/Language/" + name,
-            dir + "Language/" + name);
-    std::filesystem::copy_file(std::string(FORMSMITH_DIST_DIR) + "/System/pictlib.rcc", dir + "System/pictlib.rcc");
+    for (const char* name : { "default.lng", "czech.lng" })
+        std::filesystem::copy_file(
+            std::string(FORMSMITH_SOURCE_DIR) + "/resources/Language/" + name, dir + "Language/" + name);
+    std::filesystem::copy_file(
+        std::string(FORMSMITH_DIST_DIR) + "/System/pictlib.rcc", dir + "System/pictlib.rcc");
     StDialogHooks::ClearNextAnswers();
     StDialogHooks::ClearShownMessages();
     StDialogHooks::SetAutoCancel(true);
@@ -34,7 +35,7 @@ TStAppCore& UiCoreTest::MakeCore(bool GrayedInactive)
 {
     TStAppCoreOptions options;
     options.AppDir = Folder->path().toStdString() + "/";
-    options.Params = std::vector<std::string>{};
+    options.Params = std::vector<std::string> {};
     options.SingleInstance = false;
     Core = std::make_unique<TStAppCore>("Controls Test", "1.0", std::move(options));
     Core->Start();
