@@ -87,7 +87,7 @@ bool TStXmlEdit::Execute(TEditMode Mode)
     if (EditMode == emProgress)
         Form->SetProgressLook(!Form->btnCancel->isHidden());
     else
-        Form->pgcMain->setTabText(0, ToQString(DialogCore::Translate("main")));
+        Form->SetMainLook();
     Form->setWindowTitle(ToQString(Title));
     Form->setAccessibleName(ToQString(Title));
 

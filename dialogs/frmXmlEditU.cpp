@@ -211,9 +211,12 @@ void TfrmXmlEdit::BuildFields()
         if (F.Kind == fkCombo && Edit.OnGetCombo)
             Edit.OnGetCombo(Edit, F.Id, Params, Items);
         QWidget* Control = CreateFieldControl(F, Box, Items, Name + "Ctrl" + std::to_string(I));
-        QFont Normal = Control->font();
-        Normal.setBold(false);
-        Control->setFont(Normal);
+        // A bold frame caption must not make the value bold; other frames keep the window font.
+        if (F.Required) {
+            QFont Normal = Control->font();
+            Normal.setBold(false);
+            Control->setFont(Normal);
+        }
         int ControlTop = Scaled(16);
         if (F.Kind == fkBoolean) {
             static_cast<QCheckBox*>(Control)->setText(Box->title());
@@ -331,6 +334,12 @@ void TfrmXmlEdit::UseSinglePage()
     pnlClient->layout()->addWidget(pnlScrollMain);
     pnlClient->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pgcMain->hide();
+}
+
+void TfrmXmlEdit::SetMainLook()
+{
+    pgcMain->setTabText(0, ToQString(DialogCore::Translate("main")));
+    pgcMain->setTabIcon(0, DialogCore::LoadImage("document.source"));
 }
 
 void TfrmXmlEdit::SetProgressLook(bool OkHidden)

@@ -35,6 +35,8 @@ public:
     void ChooseInitialFocus();
     // A description without groups puts its fields straight into a lowered panel.
     void UseSinglePage();
+    // Other modes: the main tab's caption and picture.
+    void SetMainLook();
     // Progress mode: the buttons and window style of a progress window.
     void SetProgressLook(bool OkHidden);
 

@@ -244,15 +244,18 @@ int TStSmsSender::SendMail()
         address = ReplaceAll(address, "<prefix>", Prefix);
         address = ReplaceAll(address, "<number>", Number);
         const int partLength = StrToIntDef(DefinitionValue(Prefix, "Email", "MessageLength"), 0);
+        std::vector<TSmtpMessage> mails;
         if (partLength < 1) {
-            if (!smtp.QuickSend(SubjectOf(1, 1), from, address, text, ""))
-                result = srError;
+            mails.push_back({ SubjectOf(1, 1), from, address, text, "" });
         } else {
             FParts = SplitText(text, partLength, static_cast<int>(address.size()));
             for (int i = 0; i < FParts.Count(); ++i)
-                if (!smtp.QuickSend(SubjectOf(i + 1, FParts.Count()), from, address, FParts[i], ""))
-                    result = srError;
+                mails.push_back({ SubjectOf(i + 1, FParts.Count()), from, address, FParts[i], "" });
         }
+        // One wait for all parts, over one connection.
+        for (const bool accepted : smtp.QuickSendAll(mails))
+            if (!accepted)
+                result = srError;
     } catch (...) {
         return srError;
     }

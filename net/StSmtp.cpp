@@ -55,6 +55,24 @@ bool TStSmtp::QuickSend(const std::string& Subject, const std::string& From, con
     }
 }
 
+std::vector<bool> TStSmtp::QuickSendAll(const std::vector<TSmtpMessage>& Messages)
+{
+    std::vector<bool> Accepted(Messages.size(), false);
+    try {
+        RunInThread(
+            [&](std::any&) {
+                for (std::size_t I = 0; I < Messages.size(); ++I) {
+                    const TSmtpMessage& M = Messages[I];
+                    Accepted[I] = Send(M.Subject, M.From, M.Recipients, M.Body, M.Attachments);
+                }
+            },
+            {});
+    } catch (...) {
+        // What was not sent stays false.
+    }
+    return Accepted;
+}
+
 bool TStSmtp::Send(const std::string& Subject, const std::string& From, const std::string& Recipients,
     const std::string& Body, const std::string& Attachments)
 {

@@ -4,8 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/StInternetBase.h"
+
+// One message of a QuickSendAll, with the arguments of QuickSend.
+struct TSmtpMessage {
+    std::string Subject;
+    std::string From;
+    std::string Recipients;
+    std::string Body;
+    std::string Attachments;
+};
 
 class TStSmtp : public TStInternetBase {
 public:
@@ -21,6 +31,9 @@ public:
     // machine may take the login in the clear.
     bool QuickSend(const std::string& Subject, const std::string& From, const std::string& Recipients,
         const std::string& Body, const std::string& Attachments);
+    // Every message as QuickSend would send it, one after the other over one connection and in
+    // one wait, also after a failure; whether each was accepted, in order.
+    std::vector<bool> QuickSendAll(const std::vector<TSmtpMessage>& Messages);
 
 private:
     bool Send(const std::string& Subject, const std::string& From, const std::string& Recipients,

@@ -36,7 +36,7 @@ TEST_F(XmlEditTest, EveryKindRoundTripsThroughItsControl)
         "<label id=\"lbl\"><font id=\"font\"><hotkey id=\"key\">"
         "<group id=\"m\" title=\"Notes\"><memo id=\"memo\" group=\"m\">");
     const std::vector<std::pair<std::string, TVariant>> Values = { { "s", std::string("text \x9a") },
-        { "i", 42.0 }, { "f", 2.5 }, { "d", 45000.0 }, { "t", 0.25 }, { "c", std::string("typed") },
+        { "i", 42.0 }, { "f", 2.5 }, { "d", 45000.75 }, { "t", 0.25 }, { "c", std::string("typed") },
         { "l", std::string("second") }, { "b", true }, { "img", std::string("/a.png") },
         { "file", std::string("/f.txt") }, { "dir", std::string("/d") }, { "pwd", std::string("secret") },
         { "p", 30 }, { "lbl", std::string("caption") }, { "font", FirstScalableFont() }, { "key", 16397 },
@@ -412,6 +412,22 @@ TEST_F(XmlEditTest, InitialFocusRules)
         });
         Edit.Execute(emNew);
     }
+}
+
+TEST_F(XmlEditTest, MemoFillsItsTabAndNamesAnUntitledOne)
+{
+    TStXmlEdit Edit;
+    Edit.Fields.SetText("<string id=\"s\"><group id=\"n\"><memo id=\"m\" title=\"Notes\" group=\"n\">");
+    WhenShown([&](TfrmXmlEdit& Form) {
+        const TEditItem& Memo = Edit.Params().FieldById("m");
+        EXPECT_TRUE(Memo.Box->isHidden());
+        const int Tab = Form.pgcMain->indexOf(Edit.Groups().Items[0].Sheet);
+        EXPECT_EQ(Form.pgcMain->tabText(Tab), QString("Notes"));
+        Form.pgcMain->setCurrentIndex(Tab);
+        EXPECT_EQ(Memo.Control->width(), Memo.Control->parentWidget()->width());
+        Form.reject();
+    });
+    Edit.Execute(emNew);
 }
 
 } // namespace

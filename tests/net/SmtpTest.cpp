@@ -150,6 +150,23 @@ TEST_F(SmtpTest, MessagesInARowShareOneConnection)
     EXPECT_EQ(Messages[2].Peer, Messages[0].Peer);
 }
 
+TEST_F(SmtpTest, QuickSendAllGoesOnAfterAFailure)
+{
+    TSmtpFixture Server;
+    TStSmtp Mail;
+    Mail.Host = "127.0.0.1";
+    Mail.Port = Server.Port();
+    const std::vector<bool> Accepted
+        = Mail.QuickSendAll({ { "(1/3)", "me@example.cz", "you@example.cz", "a", "" },
+            { "(2/3)", "me@example.cz", " , ", "b", "" },
+            { "(3/3)", "me@example.cz", "you@example.cz", "c", "" } });
+    EXPECT_EQ(Accepted, (std::vector<bool> { true, false, true }));
+    const auto Messages = Server.Messages();
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_NE(Messages[1].Content.find("Subject: (3/3)"), std::string::npos);
+    EXPECT_EQ(Messages[1].Peer, Messages[0].Peer);
+}
+
 TEST_F(SmtpTest, ARecipientsQuotedNameIsNoSecondRecipient)
 {
     TSmtpFixture Server;
