@@ -1,6 +1,9 @@
 #include "app/FormBuild.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,6 +28,24 @@ QToolBar* NewToolBar(QWidget* Parent, const char* Name)
     Bar->setMovable(false);
     Bar->setIconSize(QSize(16, 16));
     return Bar;
+}
+
+void RefreshAccessibleNames(QWidget* Form)
+{
+    for (QGroupBox* Box : Form->findChildren<QGroupBox*>()) {
+        Box->setAccessibleName(Box->title());
+        for (QWidget* Control : Box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<QAbstractButton*>(Control))
+                Control->setAccessibleName(Box->title());
+    }
+    for (QAbstractButton* Button : Form->findChildren<QAbstractButton*>()) {
+        const QString Name = Button->text().isEmpty() ? Button->toolTip() : Button->text();
+        if (!Name.isEmpty())
+            Button->setAccessibleName(QString(Name).remove(QLatin1Char('&')));
+    }
+    for (QTabWidget* Tabs : Form->findChildren<QTabWidget*>())
+        for (int i = 0; i < Tabs->count(); ++i)
+            Tabs->widget(i)->setAccessibleName(Tabs->tabText(i));
 }
 
 TStSpeedButton* NewToolButton(QToolBar* Bar, const char* Name, const char* Hint, const char* Image)

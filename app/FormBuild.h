@@ -14,3 +14,6 @@ QGroupBox* NewGroup(QWidget* Parent, const char* Name, const char* Caption);
 QToolBar* NewToolBar(QWidget* Parent, const char* Name);
 // A tool button with its picture and hint, appended to Bar.
 TStSpeedButton* NewToolButton(QToolBar* Bar, const char* Name, const char* Hint, const char* Image);
+// After the window was translated: every group, the controls it names, buttons and tab pages
+// take their accessible names from the texts they now show.
+void RefreshAccessibleNames(QWidget* Form);

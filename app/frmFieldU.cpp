@@ -207,5 +207,6 @@ void TfrmField::done(int Result)
 void TfrmField::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    RefreshAccessibleNames(this);
     edtField->setFocus();
 }

@@ -291,6 +291,7 @@ void TfrmMain::showEvent(QShowEvent* Event)
 
 void TfrmMain::FormShow()
 {
+    RefreshAccessibleNames(this);
     IndexLabel = Dict("index");
     FieldLabel = Dict("field");
     sysEditor->Options.SetFilter(Dict("EditorFilter"));
