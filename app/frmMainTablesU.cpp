@@ -87,7 +87,6 @@ QWidget* TfrmMain::BuildPrefixesTab()
     connect(btnDeletePrefix, &TStSpeedButton::clicked, this, &TfrmMain::btnDeletePrefixClick);
     connect(lsvPrefixes, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::lsvPrefixesChange);
     connect(lsvPrefixes, &QTreeWidget::itemActivated, this, &TfrmMain::lsvPrefixesDblClick);
-    BuildPrefixDialog();
     return Tab;
 }
 
@@ -165,8 +164,10 @@ void TfrmMain::lsvFieldsChange()
     btnDeleteField->setEnabled(btnEditField->isEnabled());
 }
 
-void TfrmMain::BuildPrefixDialog()
+TStXmlEdit& TfrmMain::PrefixDialog()
 {
+    if (sysEditPrefixes)
+        return *sysEditPrefixes;
     sysEditPrefixes = new TStXmlEdit(this);
     sysEditPrefixes->SetName("sysEditPrefixes");
     sysEditPrefixes->Title = FromQString(QStringLiteral("Předvolba"));
@@ -178,10 +179,11 @@ void TfrmMain::BuildPrefixDialog()
     sysEditPrefixes->OnTranslateValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesTranslateValues(P); };
     sysEditPrefixes->OnGetValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesGetValues(P); };
     sysEditPrefixes->OnSetValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesSetValues(P); };
+    return *sysEditPrefixes;
 }
 
-void TfrmMain::btnNewPrefixClick() { sysEditPrefixes->Execute(emNew); }
-void TfrmMain::btnEditPrefixClick() { sysEditPrefixes->Execute(emEdit); }
+void TfrmMain::btnNewPrefixClick() { PrefixDialog().Execute(emNew); }
+void TfrmMain::btnEditPrefixClick() { PrefixDialog().Execute(emEdit); }
 
 void TfrmMain::lsvPrefixesDblClick()
 {

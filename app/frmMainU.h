@@ -134,7 +134,8 @@ public:
     std::unique_ptr<TStSmsSender> intSms;
     std::unique_ptr<TStWebForm> intWebForm;
     std::unique_ptr<TStHttpRequest> intRequest;
-    TStXmlEdit* sysEditPrefixes;
+    // Made at its first use: its field tables are large.
+    TStXmlEdit* sysEditPrefixes = nullptr;
 
     // Handlers.
     void FormCreate();
@@ -192,7 +193,7 @@ private:
     };
 
     void BuildToolbar();
-    void BuildPrefixDialog();
+    TStXmlEdit& PrefixDialog();
     QWidget* BuildMainTab();
     QWidget* BuildResultTab();
     QWidget* BuildPrefixesTab();
