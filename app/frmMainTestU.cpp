@@ -18,6 +18,7 @@
 #include "core/QtText.h"
 #include "core/StAppCore.h"
 #include "base/FileUtils.h"
+#include "base/StIniFiles.h"
 #include "base/StringList.h"
 #include "engine/StSmsSender.h"
 #include "net/StHttpRequest.h"
@@ -152,10 +153,18 @@ void TfrmMain::tabTestShow()
     // A send in progress reads the definitions folder; the next visit brings the edits.
     if (Busy())
         return;
-    try {
-        SaveDefinition(TestDefinitionPath());
-    } catch (const EStSaveFailed&) {
-        // The user has been told; the prefixes below still come from the folder.
+    // A test definition that already holds the window's state is left as it is: the sender
+    // then keeps its open copy instead of reading the file again.
+    TStMemIniFile Written;
+    Written.SortOnSave = true;
+    Definition().WriteTo(Written);
+    std::string Present;
+    if (!ReadFileBytes(TestDefinitionPath(), Present) || Present != Written.SaveText()) {
+        try {
+            SaveDefinition(TestDefinitionPath());
+        } catch (const EStSaveFailed&) {
+            // The user has been told; the prefixes below still come from the folder.
+        }
     }
     intSms->Refresh();
     const QString Previous = cmbPrefix->currentText();

@@ -140,18 +140,23 @@ private:
     int Port = 0;
 };
 
-// A program folder with the languages and pictures of the build.
+// A program folder with the languages and pictures of the build, and with or without the
+// browser library (without it the test tab's browser views stay empty panels).
+std::string MakeProgramFolder(bool Browser)
+{
+    char Pattern[] = "/tmp/editorbench-program-XXXXXX";
+    const fs::path Folder = ::mkdtemp(Pattern);
+    fs::copy(FORMSMITH_DIST_DIR "/Language", Folder / "Language");
+    fs::create_directories(Folder / "System");
+    fs::copy(FORMSMITH_DIST_DIR "/System/pictlib.rcc", Folder / "System/pictlib.rcc");
+    if (Browser)
+        fs::copy(FORMSMITH_DIST_DIR "/System/browserview.so", Folder / "System/browserview.so");
+    return Folder.string();
+}
+
 std::string ProgramFolder()
 {
-    static const std::string Dir = [] {
-        char Pattern[] = "/tmp/editorbench-program-XXXXXX";
-        const fs::path Folder = ::mkdtemp(Pattern);
-        fs::copy(FORMSMITH_DIST_DIR "/Language", Folder / "Language");
-        fs::create_directories(Folder / "System");
-        for (const char* File : { "pictlib.rcc", "browserview.so" })
-            fs::copy(fs::path(FORMSMITH_DIST_DIR "/System") / File, Folder / "System" / File);
-        return Folder.string();
-    }();
+    static const std::string Dir = MakeProgramFolder(true);
     return Dir;
 }
 
@@ -190,9 +195,11 @@ void BM_Send_FormsmithCli(benchmark::State& State)
 }
 
 // The editor in this process: core, windows, and the definition open; each round enters the test
-// tab (which writes test.def and lists its prefixes) and sends.
+// tab (which writes test.def and lists its prefixes) and sends. browser 0: without the browser
+// library, so the browser views' own loading and rendering is left out.
 void BM_EnterTestTabAndSend_Editor(benchmark::State& State)
 {
+    const bool Browser = State.range(0) != 0;
     static int Argc = 1;
     static char Name[] = "editor_bench";
     static char* Argv[] = { Name, nullptr };
@@ -203,7 +210,8 @@ void BM_EnterTestTabAndSend_Editor(benchmark::State& State)
     (void)Application;
     const TFixture Fixture;
     TStAppCoreOptions Options;
-    Options.AppDir = ProgramFolder();
+    const std::string Folder = MakeProgramFolder(Browser);
+    Options.AppDir = Folder;
     Options.Params = std::vector<std::string> { "lang=default.lng" };
     Options.SingleInstance = false;
     StDialogHooks::SetAutoCancel(true);
@@ -231,6 +239,7 @@ void BM_EnterTestTabAndSend_Editor(benchmark::State& State)
         Main.sysEditor->Modified = false;
     }
     Core.reset();
+    fs::remove_all(Folder);
 }
 
 } // namespace
@@ -238,6 +247,6 @@ void BM_EnterTestTabAndSend_Editor(benchmark::State& State)
 BENCHMARK(BM_StartToFirstPaint_BareScintillaWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_StartToFirstPaint_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Send_FormsmithCli)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_EnterTestTabAndSend_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EnterTestTabAndSend_Editor)->ArgName("browser")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();
