@@ -123,7 +123,8 @@ QWidget* TfrmMain::BuildFieldsTab()
 
 void TfrmMain::AddPrefixRow(const TStPrefixRow& Row)
 {
-    auto* Item = new QTreeWidgetItem(lsvPrefixes, { ToQString(Row.Prefix), ToQString(Row.Length), ToQString(Row.Substitution) });
+    auto* Item = new QTreeWidgetItem(
+        lsvPrefixes, { ToQString(Row.Prefix), ToQString(Row.Length), ToQString(Row.Substitution) });
     Item->setIcon(0, imlMain->Icon(2));
 }
 
@@ -176,7 +177,8 @@ TStXmlEdit& TfrmMain::PrefixDialog()
     // Prefix (required), number length, substitution.
     sysEditPrefixes->Fields.SetText("<string required>\n<integer>\n<string>");
     sysEditPrefixes->BeforeExecute = [this](TStXmlEdit&) { sysEditPrefixesBeforeExecute(); };
-    sysEditPrefixes->OnTranslateValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesTranslateValues(P); };
+    sysEditPrefixes->OnTranslateValues
+        = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesTranslateValues(P); };
     sysEditPrefixes->OnGetValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesGetValues(P); };
     sysEditPrefixes->OnSetValues = [this](TStXmlEdit&, TEditParams& P) { sysEditPrefixesSetValues(P); };
     return *sysEditPrefixes;
@@ -191,7 +193,10 @@ void TfrmMain::lsvPrefixesDblClick()
         btnEditPrefixClick();
 }
 
-void TfrmMain::sysEditPrefixesBeforeExecute() { sysEditPrefixes->Title = FromQString(lsvPrefixes->headerItem()->text(0)); }
+void TfrmMain::sysEditPrefixesBeforeExecute()
+{
+    sysEditPrefixes->Title = FromQString(lsvPrefixes->headerItem()->text(0));
+}
 
 void TfrmMain::sysEditPrefixesTranslateValues(TEditParams& Params)
 {
@@ -296,7 +301,8 @@ void TfrmMain::btnGetFieldsClick()
         QTreeWidgetItem* Found = nullptr;
         for (int r = 0; r < lsvFields->topLevelItemCount() && !Found; ++r) {
             QTreeWidgetItem* Row = lsvFields->topLevelItem(r);
-            if (AsciiLowerCase(FromQString(Row->text(fcName))) == AsciiLowerCase(Names[i]) || Row->text(fcIndex) == Position)
+            if (AsciiLowerCase(FromQString(Row->text(fcName))) == AsciiLowerCase(Names[i])
+                || Row->text(fcIndex) == Position)
                 Found = Row;
         }
         QTreeWidgetItem* Row = Found ? Found : AddFieldRow({});

@@ -5,21 +5,21 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QVBoxLayout>
-#include <QLibrary>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "app/EditorText.h"
 #include "app/FormBuild.h"
-#include "core/QtText.h"
-#include "core/StAppCore.h"
 #include "base/FileUtils.h"
 #include "base/StIniFiles.h"
 #include "base/StringList.h"
+#include "core/QtText.h"
+#include "core/StAppCore.h"
 #include "engine/StSmsSender.h"
 #include "net/StHttpRequest.h"
 #include "ui/StEditCoreMain.h"
@@ -145,7 +145,10 @@ void TfrmMain::CreateTestViews()
 // Both views take their address through the browser's "url" property.
 void TfrmMain::Navigate(QWidget* Browser, const QUrl& Url) { Browser->setProperty("url", Url); }
 
-std::string TfrmMain::TestDefinitionPath() const { return IncludeTrailingSlash(intSms->DefsDir) + "test.def"; }
+std::string TfrmMain::TestDefinitionPath() const
+{
+    return IncludeTrailingSlash(intSms->DefsDir) + "test.def";
+}
 
 void TfrmMain::tabTestShow()
 {

@@ -19,21 +19,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/EditorText.h"
 #include "app/DefinitionBinding.h"
-#include "ui/StFileEditor.h"
+#include "app/EditorText.h"
 #include "app/FormBuild.h"
+#include "app/frmFieldU.h"
 #include "base/FileUtils.h"
 #include "core/QtText.h"
 #include "core/StAppCore.h"
 #include "core/StImageList.h"
 #include "core/StMessages.h"
 #include "core/StTranslateUtils.h"
-#include "app/frmFieldU.h"
 #include "engine/StSmsSender.h"
 #include "engine/StWebForm.h"
 #include "net/StHttpRequest.h"
 #include "ui/StEditCoreMain.h"
+#include "ui/StFileEditor.h"
 #include "ui/StListView.h"
 #include "ui/StNumEdit.h"
 #include "ui/StPageControl.h"
@@ -166,13 +166,14 @@ QWidget* TfrmMain::BuildMainTab()
     auto* Grid = new QGridLayout(Tab);
     Grid->setVerticalSpacing(0);
     Grid->setContentsMargins(6, 2, 6, 2);
-    auto Text = [&](const char* GroupName, const char* Caption, const char* Name, int Row, int Column, int Span) {
-        QGroupBox* Box = NewGroup(Tab, GroupName, Caption);
-        Grid->addWidget(Box, Row, Column, 1, Span);
-        auto* Edit = Control<QLineEdit>(Box, Name);
-        connect(Edit, &QLineEdit::textChanged, this, &TfrmMain::edtTitleChange);
-        return Edit;
-    };
+    auto Text
+        = [&](const char* GroupName, const char* Caption, const char* Name, int Row, int Column, int Span) {
+              QGroupBox* Box = NewGroup(Tab, GroupName, Caption);
+              Grid->addWidget(Box, Row, Column, 1, Span);
+              auto* Edit = Control<QLineEdit>(Box, Name);
+              connect(Edit, &QLineEdit::textChanged, this, &TfrmMain::edtTitleChange);
+              return Edit;
+          };
     auto Number = [&](const char* GroupName, const char* Caption, const char* Name, int Row, int Column) {
         QGroupBox* Box = NewGroup(Tab, GroupName, Caption);
         Grid->addWidget(Box, Row, Column);
@@ -317,7 +318,8 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 void TfrmMain::sysEditorFileChanged()
 {
     const QString Name = sysEditor->FileName.isEmpty() ? Dict("newfile", tfLowerCase) : sysEditor->FileName;
-    setWindowTitle(QStringLiteral("%1 %2 [%3]").arg(QString::fromLatin1(Title), QString::fromLatin1(Version), Name));
+    setWindowTitle(
+        QStringLiteral("%1 %2 [%3]").arg(QString::fromLatin1(Title), QString::fromLatin1(Version), Name));
     setAccessibleName(windowTitle());
 }
 
@@ -335,7 +337,8 @@ TStGatewayDefinition TfrmMain::Definition() const
         D.SentOk.push_back(FromQString(Line));
     for (int i = 0; i < lsvPrefixes->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* Row = lsvPrefixes->topLevelItem(i);
-        D.Prefixes.push_back({ FromQString(Row->text(0)), FromQString(Row->text(1)), FromQString(Row->text(2)) });
+        D.Prefixes.push_back(
+            { FromQString(Row->text(0)), FromQString(Row->text(1)), FromQString(Row->text(2)) });
     }
     for (int i = 0; i < lsvFields->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* Row = lsvFields->topLevelItem(i);

@@ -38,8 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string FormPage = "<html><body><form action=\"/send\" method=\"post\"><input type=hidden name=token "
-                             "value=abc><input name=number><textarea name=text></textarea></form></body></html>";
+const std::string FormPage
+    = "<html><body><form action=\"/send\" method=\"post\"><input type=hidden name=token "
+      "value=abc><input name=number><textarea name=text></textarea></form></body></html>";
 const std::string Answer = "<html><body><p>Message sent</p></body></html>";
 
 // Runs Argv to its end; its standard output, when asked for.
@@ -92,7 +93,8 @@ public:
         std::ofstream(Routes, std::ios::binary)
             << "{\"routes\": [{\"path\": \"/form\", \"body\": " << JsonText(FormPage)
             << "}, {\"method\": \"POST\", \"path\": \"/send\", \"body\": " << JsonText(Answer) << "}]}";
-        const std::string Script = (fs::path(__FILE__).parent_path().parent_path() / "tests/fixtures/http_fixture.py").string();
+        const std::string Script
+            = (fs::path(__FILE__).parent_path().parent_path() / "tests/fixtures/http_fixture.py").string();
         const std::string Log = (Folder / "requests.log").string();
         int Out[2];
         if (::pipe(Out) != 0)
@@ -121,7 +123,10 @@ public:
         ::waitpid(Pid, nullptr, 0);
         fs::remove_all(Folder);
     }
-    std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(Port) + Path; }
+    std::string Url(const std::string& Path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(Port) + Path;
+    }
     // A folder holding one definition for the fixture's form.
     std::string Definitions() const
     {
@@ -129,7 +134,8 @@ public:
         fs::create_directories(Dir);
         std::ofstream(Dir / "bench.def", std::ios::binary)
             << "[Main]\r\nGateURL=" << Url("/form")
-            << "\r\n[Messages]\r\nSentOk=Message sent\r\n[Prefixes]\r\n777=6\r\n[Fields]\r\nnumber=<prefix><number>\r\n"
+            << "\r\n[Messages]\r\nSentOk=Message "
+               "sent\r\n[Prefixes]\r\n777=6\r\n[Fields]\r\nnumber=<prefix><number>\r\n"
                "text=<message>\r\n";
         return Dir.string();
     }
@@ -187,7 +193,8 @@ void BM_Send_FormsmithCli(benchmark::State& State)
     const std::string Defs = Fixture.Definitions();
     for (auto _ : State) {
         std::string Output;
-        Run({ FORMSMITH_CLI, "send", "--defs", Defs, "--prefix", "777", "--number", "123456", "--message", "Ahoj" },
+        Run({ FORMSMITH_CLI, "send", "--defs", Defs, "--prefix", "777", "--number", "123456", "--message",
+                "Ahoj" },
             &Output);
         if (Output != "sent\n")
             State.SkipWithError("formsmith-cli did not send");
@@ -222,7 +229,8 @@ void BM_EnterTestTabAndSend_Editor(benchmark::State& State)
         Main.FieldDialog = &Field;
         Core->Start();
         Main.show();
-        TStFileDialog::NextFileName = std::optional<QString>(QString::fromStdString(Fixture.Definitions() + "/bench.def"));
+        TStFileDialog::NextFileName
+            = std::optional<QString>(QString::fromStdString(Fixture.Definitions() + "/bench.def"));
         Main.btnOpenFile->click();
         // The browser views are made once, at the first visit; the rounds measure later visits.
         Main.pgcMain->setCurrentWidget(Main.tabTest);
@@ -244,9 +252,18 @@ void BM_EnterTestTabAndSend_Editor(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(BM_StartToFirstPaint_BareScintillaWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_StartToFirstPaint_BareScintillaWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_StartToFirstPaint_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Send_FormsmithCli)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_EnterTestTabAndSend_Editor)->ArgName("browser")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EnterTestTabAndSend_Editor)
+    ->ArgName("browser")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 BENCHMARK_MAIN();

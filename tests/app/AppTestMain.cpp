@@ -30,7 +30,8 @@ int main(int argc, char* argv[])
     std::filesystem::copy(FORMSMITH_DIST_DIR "/Language", Dir / "Language");
     std::filesystem::create_directories(Dir / "System");
     for (const char* File : { "pictlib.rcc", "browserview.so" })
-        std::filesystem::copy(std::filesystem::path(FORMSMITH_DIST_DIR "/System") / File, Dir / "System" / File);
+        std::filesystem::copy(
+            std::filesystem::path(FORMSMITH_DIST_DIR "/System") / File, Dir / "System" / File);
     TStAppCoreOptions Options;
     Options.AppDir = Dir.string();
     Options.Params = std::vector<std::string> { "lang=default.lng" };

@@ -8,18 +8,18 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "core/QtText.h"
-#include "ui/StFileDialog.h"
-#include "ui/StFileEditor.h"
-#include "ui/StNumEdit.h"
 #include "app/EditorText.h"
 #include "app/frmFieldU.h"
 #include "app/frmMainU.h"
+#include "core/QtText.h"
 #include "core/StMessages.h"
 #include "dialogs/StXmlEdit.h"
 #include "ui/StButton.h"
 #include "ui/StEditCoreMain.h"
+#include "ui/StFileDialog.h"
+#include "ui/StFileEditor.h"
 #include "ui/StListView.h"
+#include "ui/StNumEdit.h"
 #include "ui/StPageControl.h"
 #include "ui/StSpeedButton.h"
 

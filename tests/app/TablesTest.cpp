@@ -194,15 +194,21 @@ TEST_F(RefreshFieldsTest, RowsMatchByNameOrIndex)
     std::map<QString, std::array<QString, 5>> Rows;
     for (int i = 0; i < W.Main.lsvFields->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* R = W.Main.lsvFields->topLevelItem(i);
-        Rows[R->text(Name)] = { R->text(Name), R->text(Template), R->text(Index), R->text(Type), R->text(Value) };
+        Rows[R->text(Name)]
+            = { R->text(Name), R->text(Template), R->text(Index), R->text(Type), R->text(Value) };
     }
     const auto I = W.Main.IndexLabel;
     const auto F = W.Main.FieldLabel;
     const std::map<QString, std::array<QString, 5>> Want {
-        { QStringLiteral("first"), { QStringLiteral("first"), QStringLiteral("<number>"), QStringLiteral("0"), I, QStringLiteral("one") } },
+        { QStringLiteral("first"),
+            { QStringLiteral("first"), QStringLiteral("<number>"), QStringLiteral("0"), I,
+                QStringLiteral("one") } },
         { QStringLiteral("second"), { QStringLiteral("second"), {}, QStringLiteral("1"), F, {} } },
-        { QStringLiteral("Text"), { QStringLiteral("Text"), QStringLiteral("<message>"), QStringLiteral("2"), F, QStringLiteral("three") } },
-        { QStringLiteral("extra"), { QStringLiteral("extra"), {}, QStringLiteral("3"), F, QStringLiteral("four") } },
+        { QStringLiteral("Text"),
+            { QStringLiteral("Text"), QStringLiteral("<message>"), QStringLiteral("2"), F,
+                QStringLiteral("three") } },
+        { QStringLiteral("extra"),
+            { QStringLiteral("extra"), {}, QStringLiteral("3"), F, QStringLiteral("four") } },
     };
     EXPECT_EQ(Rows, Want);
     EXPECT_FALSE(W.Main.sysEditor->Modified);

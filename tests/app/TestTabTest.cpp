@@ -60,7 +60,8 @@ TEST_F(TestTabTest, SendShowsOkTheFormAndTheAnswerFollowedByOneLineBreak)
     EXPECT_EQ(Http->Requests().back().Body, "number=777123456&text=Ahoj\r\n");
     // The editor's own file is untouched by the test definition.
     EXPECT_FALSE(W.Main.sysEditor->Modified);
-    EXPECT_EQ(W.Main.TestDefinitionPath().substr(W.Main.TestDefinitionPath().size() - 18), "/TempDefs/test.def");
+    EXPECT_EQ(
+        W.Main.TestDefinitionPath().substr(W.Main.TestDefinitionPath().size() - 18), "/TempDefs/test.def");
 }
 
 TEST_F(TestTabTest, StatusTellsWaitAndError)

@@ -41,7 +41,8 @@ void Settle(int Ms)
 void Shoot(const QString& File, const QRect& Area)
 {
     Settle(300);
-    const QPixmap Picture = QGuiApplication::primaryScreen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height());
+    const QPixmap Picture
+        = QGuiApplication::primaryScreen()->grabWindow(0, Area.x(), Area.y(), Area.width(), Area.height());
     if (!Picture.save(File))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(File));
 }
@@ -84,7 +85,8 @@ int main(int argc, char* argv[])
         Main.lsvPrefixes->setCurrentItem(Main.lsvPrefixes->topLevelItem(0));
         TfrmXmlEdit::SetShownHook([&](TfrmXmlEdit& Dialog) {
             Dialog.move(Main.x() + 150, Main.y() + 120);
-            Shoot(More + QStringLiteral("/prefix-dialog.png"), Main.frameGeometry().united(Dialog.frameGeometry()));
+            Shoot(More + QStringLiteral("/prefix-dialog.png"),
+                Main.frameGeometry().united(Dialog.frameGeometry()));
             Dialog.reject();
         });
         Main.btnEditPrefix->click();
@@ -97,7 +99,8 @@ int main(int argc, char* argv[])
     TfrmField::ExecuteHook = [&](TfrmField& Dialog) {
         Dialog.move(Main.x() + 120, Main.y() + 200);
         Settle(200);
-        Shoot(Out + QStringLiteral("/editor-fields.png"), Main.frameGeometry().united(Dialog.frameGeometry()));
+        Shoot(
+            Out + QStringLiteral("/editor-fields.png"), Main.frameGeometry().united(Dialog.frameGeometry()));
         Dialog.reject();
     };
     Main.btnEditField->click();
