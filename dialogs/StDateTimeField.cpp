@@ -37,7 +37,8 @@ TStDateTimeField::TStDateTimeField(bool TimeOnly, QWidget* Parent)
     Layout->addWidget(Check);
     Layout->addWidget(Edit, 1);
     if (TimeOnly) {
-        Edit->setDisplayFormat(QLocale().timeFormat(QLocale::LongFormat));
+        // The long format with seconds, without its time-zone part.
+        Edit->setDisplayFormat(QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed());
     } else {
         Edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         Edit->setCalendarPopup(true);
