@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -207,6 +208,9 @@ void TfrmField::done(int Result)
 void TfrmField::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    // Centred on the screen, not over the main window.
+    if (const QScreen* Screen = screen())
+        move(Screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     RefreshAccessibleNames(this);
     edtField->setFocus();
 }
