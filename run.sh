@@ -7,7 +7,26 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 dist=build/dist
 if [ -x "$dist/formsmith" ]; then
-  exec "$dist/formsmith" "$@"
+  # The demonstration portal runs beside the editor on a free loopback port and ends with it;
+  # the example definitions are copied into the program folder with that port filled in.
+  portal_out=$(mktemp)
+  /usr/bin/python3 scripts/demo-portal.py >"$portal_out" &
+  portal=$!
+  trap 'kill "$portal" 2>/dev/null; rm -f "$portal_out"' EXIT
+  for _ in $(seq 100); do
+    grep -q '^PORT ' "$portal_out" && break
+    sleep 0.05
+  done
+  port=$(sed -n 's/^PORT //p' "$portal_out")
+  mkdir -p "$dist/Examples"
+  for def in examples/*.def; do
+    sed "s/127\.0\.0\.1:8380/127.0.0.1:$port/" "$def" >"$dist/Examples/$(basename "$def")"
+  done
+  echo "Demonstration portal: http://127.0.0.1:$port/sms (received messages: http://127.0.0.1:$port/)"
+  echo "Example definitions: $dist/Examples"
+  # Started in the examples folder, so the open dialog shows them first.
+  (cd "$dist/Examples" && ../formsmith "$@")
+  exit
 fi
 # Until the editor exists: the demonstration window of the application core.
 if [ -x "$dist/formsmith-demo" ]; then
