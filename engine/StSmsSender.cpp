@@ -12,6 +12,7 @@
 #include "engine/CharFinder.h"
 #include "engine/StDefinitionFile.h"
 #include "engine/StFolderWatch.h"
+#include "net/StProcThread.h"
 #include "net/StSmtp.h"
 #include "net/StWebUtils.h"
 
@@ -251,6 +252,8 @@ int TStSmsSender::SendWeb()
     if (!NumberValid(Prefix, Number) || text.empty())
         return srError;
     MessageText = TrimTrailingLineBreak(text);
+    // The form page is fetched soon: the worker wakes while the definition is read.
+    ExpectThreadWork();
 
     const TDefinitionEntry* entry = EntryOf(FindDefinition(Prefix));
     // Without a definition for the prefix the send goes through an empty one.
