@@ -366,13 +366,12 @@ void TStSgmlParser::ParseTag(
 
 namespace {
 
-// The pair of a name's first two characters, lower-cased.
+// The hash of a name's first two characters, lower-cased: a position in TNameStarts.
 std::size_t NameStart(char first, char second)
 {
-    return static_cast<std::size_t>(
-               static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)]))
-        << 8
-        | static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]);
+    const auto a = static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)]));
+    const auto b = static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]));
+    return (a * 37 + b) & 1023;
 }
 
 } // namespace
