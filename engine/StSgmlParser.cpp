@@ -366,13 +366,12 @@ void TStSgmlParser::ParseTag(
 
 namespace {
 
-// The pair of a name's first two characters, lower-cased.
+// The hash of a name's first two characters, lower-cased: a position in TNameStarts.
 std::size_t NameStart(char first, char second)
 {
-    return static_cast<std::size_t>(
-               static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)]))
-        << 8
-        | static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]);
+    const auto a = static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)]));
+    const auto b = static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]));
+    return (a * 37 + b) & 1023;
 }
 
 } // namespace
@@ -442,6 +441,11 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
                 return false;
         return true;
     };
+    // The cheap first test of continues: most places where a hook's first character stands
+    // differ from its text at the second.
+    auto secondMatches = [&](const std::string& text) {
+        return text.size() < 2 || (p + 1 < n && kLowerTable[static_cast<unsigned char>(s[p + 1])] == text[1]);
+    };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
     auto advance
         = [&](int len) { p += std::min(len < 1 ? std::size_t { 1 } : static_cast<std::size_t>(len), n - p); };
@@ -455,9 +459,11 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
         if (commentHooks) {
             bool startFound = false, endFound = false;
             int startLen = 0, endLen = 0;
-            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p]) && continues(CommentStartText)))
+            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p]) && secondMatches(CommentStartText)
+                    && continues(CommentStartText)))
                 OnCommentStart(*this, s.substr(p), startFound, startLen);
-            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p]) && continues(CommentEndText)))
+            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p]) && secondMatches(CommentEndText)
+                    && continues(CommentEndText)))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {
                 if (!flush())

@@ -86,10 +86,11 @@ protected:
 
 private:
     struct TScan;
-    // The first two characters, lower-cased, of every tag name the scan may act on; Known is
-    // false when any name may matter.
+    // The first two characters, lower-cased, of every tag name the scan may act on, hashed into a
+    // small set (a tag whose pair hashes alike is only looked at more closely); Known is false when
+    // any name may matter.
     struct TNameStarts {
-        std::bitset<65536> Starts;
+        std::bitset<1024> Starts;
         bool Known = false;
     };
     TNameStarts RelevantNameStarts() const;

@@ -1,6 +1,7 @@
 #include "engine/StSmsSender.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/CharFinder.h"
 #include "engine/StDefinitionFile.h"
 #include "engine/StFolderWatch.h"
+#include "net/StProcThread.h"
 #include "net/StSmtp.h"
 #include "net/StWebUtils.h"
 
@@ -39,24 +41,43 @@ void Replace(std::string& Text, std::string_view Placeholder, int Value)
     ReplaceWith(Text, Placeholder, [&] { return IntToStr(Value); });
 }
 
+// The code page's upper-case mapping as a table the search loop can inline.
+const std::array<unsigned char, 256> kUpperTable = [] {
+    std::array<unsigned char, 256> table {};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<unsigned char>(AnsiUpperChar(static_cast<char>(i)));
+    return table;
+}();
+
+inline unsigned char Upper(char c) { return kUpperTable[static_cast<unsigned char>(c)]; }
+
 // AnsiFindText(Text, SubStr) for a long answer page: the places where the first character can
-// match (every byte with its upper-case form) are found sixteen bytes at a time.
+// match (every byte with its upper-case form) are found sixteen bytes at a time, and a place is
+// compared whole only when its last character matches too.
 std::size_t FindAnswerText(std::string_view Text, std::string_view SubStr)
 {
     if (SubStr.empty() || Text.size() < SubStr.size())
         return AnsiFindText(Text, SubStr);
-    const char first = AnsiUpperChar(SubStr.front());
+    const unsigned char first = Upper(SubStr.front());
+    const unsigned char lastChar = Upper(SubStr.back());
+    const std::size_t tail = SubStr.size() - 1;
     std::string firstChars;
-    for (int byte = 0; byte < 256; ++byte)
-        if (AnsiUpperChar(static_cast<char>(byte)) == first)
+    for (std::size_t byte = 0; byte < kUpperTable.size(); ++byte)
+        if (kUpperTable[byte] == first)
             firstChars += static_cast<char>(byte);
     const TCharFinder candidates(firstChars);
     const char* const last = Text.data() + (Text.size() - SubStr.size()) + 1;
     const char* const end = Text.data() + Text.size();
     for (const char* at = candidates.Find(Text.data(), last, end); at < last;
-         at = candidates.Find(at + 1, last, end))
-        if (AnsiSameText(std::string_view(at, SubStr.size()), SubStr))
+         at = candidates.Find(at + 1, last, end)) {
+        if (Upper(at[tail]) != lastChar)
+            continue;
+        std::size_t k = 1;
+        while (k < tail && Upper(at[k]) == Upper(SubStr[k]))
+            ++k;
+        if (k >= tail)
             return static_cast<std::size_t>(at - Text.data());
+    }
     return std::string_view::npos;
 }
 
@@ -251,6 +272,8 @@ int TStSmsSender::SendWeb()
     if (!NumberValid(Prefix, Number) || text.empty())
         return srError;
     MessageText = TrimTrailingLineBreak(text);
+    // The form page is fetched soon: the worker wakes while the definition is read.
+    ExpectThreadWork();
 
     const TDefinitionEntry* entry = EntryOf(FindDefinition(Prefix));
     // Without a definition for the prefix the send goes through an empty one.

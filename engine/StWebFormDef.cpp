@@ -7,6 +7,7 @@
 #include "base/SysUtils.h"
 #include "engine/StDefinitionFile.h"
 #include "engine/StWebForm.h"
+#include "net/StProcThread.h"
 
 TStWebFormDef::TStWebFormDef() = default;
 TStWebFormDef::~TStWebFormDef() = default;
@@ -29,6 +30,8 @@ std::string TStWebFormDef::ExpandValue(const std::string& Template) { return Tem
 
 std::string TStWebFormDef::SendDefinition(const std::string& FileName)
 {
+    // The worker wakes while the definition is read.
+    ExpectThreadWork();
     TStDefinitionFile definition(FileName);
     return SendOpenDefinition(definition);
 }

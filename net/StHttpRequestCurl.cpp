@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <sys/mman.h>
 
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
@@ -82,6 +84,18 @@ struct TExchange {
     std::int64_t Count = 0;
 };
 
+// A large page is stored in huge pages where the system offers them: filling 20 MB of small pages
+// costs thousands of page faults, more than receiving it.
+void PreferHugePages(std::string& Content)
+{
+    constexpr std::uintptr_t HugePage = std::uintptr_t { 2 } << 20;
+    const auto Begin = reinterpret_cast<std::uintptr_t>(Content.data());
+    const std::uintptr_t First = (Begin + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t Last = (Begin + Content.capacity()) & ~(HugePage - 1);
+    if (Last > First)
+        ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_HUGEPAGE);
+}
+
 std::string TooLargeReason(std::int64_t Max) { return "the page is larger than " + IntToStr(Max) + " bytes"; }
 
 // Reads the announced length once the answer's headers are in; false when the body must not be
@@ -100,6 +114,7 @@ bool BeginBody(TExchange& X)
             return false;
         }
         X.Content->reserve(static_cast<std::size_t>(X.Total));
+        PreferHugePages(*X.Content);
         return true;
     }
     if (!X.LengthKnown && X.RequireLength) {

@@ -65,6 +65,13 @@ public:
         return std::make_unique<TProcThread>();
     }
 
+    void PokeNext()
+    {
+        const std::lock_guard Guard(Lock);
+        if (!Idle.empty())
+            Idle.back()->Poke();
+    }
+
     // A worker that finds the pool full ends when Worker goes, outside the lock.
     void Give(std::unique_ptr<TProcThread> Worker)
     {
@@ -122,14 +129,34 @@ void TProcThread::WaitFor()
     Changed.wait(Guard, [this] { return Done(); });
 }
 
+void TProcThread::Poke()
+{
+    Poked.store(true);
+    if (!Sleeping.load())
+        return;
+    {
+        const std::lock_guard Guard(Lock);
+    }
+    Changed.notify_all();
+}
+
 void TProcThread::Execute()
 {
     for (;;) {
-        SpinUntil(WorkerSpinTime, [this] { return Busy.load(std::memory_order_acquire); });
+        // A poke while polling starts the polling time over.
+        while (SpinUntil(WorkerSpinTime, [this] { return Busy.load(std::memory_order_acquire) || Poked.load(); })
+            && !Busy.load(std::memory_order_acquire))
+            Poked.store(false);
         std::unique_lock Guard(Lock);
-        Changed.wait(Guard, [this] { return Busy.load() || Stopping; });
-        if (!Busy)
-            return;
+        Sleeping.store(true);
+        Changed.wait(Guard, [this] { return Busy.load() || Stopping || Poked.load(); });
+        Sleeping.store(false);
+        Poked.store(false);
+        if (!Busy) {
+            if (Stopping)
+                return;
+            continue;
+        }
         TThreadProc Proc = std::move(Work);
         std::any* Param = WorkParam;
         Guard.unlock();
@@ -145,6 +172,8 @@ void TProcThread::Execute()
         Changed.notify_all();
     }
 }
+
+void ExpectThreadWork() { Pool().PokeNext(); }
 
 std::any RunInThread(TThreadProc Proc, std::any Param)
 {

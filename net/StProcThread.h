@@ -25,6 +25,8 @@ public:
     bool Done();
     // Waits until the work handed over last has returned.
     void WaitFor();
+    // An idle worker starts polling for work again, as it does right after a piece of work.
+    void Poke();
 
 private:
     void Execute();
@@ -35,6 +37,9 @@ private:
     std::any* WorkParam = nullptr;
     // Read without the lock while spinning; written under it.
     std::atomic<bool> Busy { false };
+    std::atomic<bool> Poked { false };
+    // True while the worker sleeps on Changed (set under the lock).
+    std::atomic<bool> Sleeping { false };
     bool Stopping = false;
     std::thread Thread;
 };
@@ -45,3 +50,6 @@ private:
 // last is handed out first, so a caller's transfers in a row run on one thread and reuse its
 // connections. Proc must not throw.
 std::any RunInThread(TThreadProc Proc, std::any Param);
+// Tells the worker RunInThread hands out next that work is coming: a sleeping one wakes and polls
+// for it, so that its waking overlaps the caller's preparations instead of delaying the transfer.
+void ExpectThreadWork();
