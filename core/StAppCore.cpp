@@ -533,7 +533,15 @@ void TStAppCore::LoadImage(std::string_view name, QImage& bitmap, bool enabled) 
 {
     if (ResourceModule.empty())
         return;
-    bitmap = QImage(QStringLiteral(":/pictlib/") + ToQString(name) + QLatin1String(enabled ? ".e" : ".d"));
+    if (FImagesModule != ResourceModule) {
+        FImages.clear();
+        FImagesModule = ResourceModule;
+    }
+    std::string key = std::string(name) + (enabled ? ".e" : ".d");
+    auto found = FImages.find(key);
+    if (found == FImages.end())
+        found = FImages.emplace(key, QImage(QStringLiteral(":/pictlib/") + ToQString(key))).first;
+    bitmap = found->second;
 }
 
 void TStAppCore::SetFormIcon(QWidget* form, std::string_view imageName) const

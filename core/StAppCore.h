@@ -5,12 +5,14 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <QImage>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -211,6 +213,10 @@ private:
     TStImageList* FMenuImages = nullptr;
     bool FRestartPending = false;
     std::vector<QPointer<QAction>> FMenuItems;
+    // Pictures already read from the library ResourceModule named when they were read; many
+    // buttons share a picture and the images are shared, not copied.
+    mutable std::string FImagesModule;
+    mutable std::map<std::string, QImage, std::less<>> FImages;
 };
 
 // The one core of the process; empty before construction and after destruction.
