@@ -529,13 +529,17 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
         return relevant.Known && !TextMode && tag.size() >= 3 && !IsBlank(tag[1])
             && !relevant.Starts.test(NameStart(tag[1], tag[2]));
     };
-    // Runs of such tags are passed over block by block where no text run is reported: a tag that
-    // ends with its ">" is its own trimmed text.
+    // Runs of such tags are passed over block by block while no text run is reported: a tag that
+    // ends with its ">" is its own trimmed text. A handler may set OnText or TextMode mid-scan.
     const TTagMaskFinder tagMasks("<" + hookChars);
-    const bool blockWise = relevant.Known && !OnText && !everyPosition && tagMasks.Usable();
+    const bool blockWise = relevant.Known && !everyPosition && tagMasks.Usable();
     std::array<bool, 256> hookTable {};
     for (const char c : hookChars)
         hookTable[static_cast<unsigned char>(c)] = true;
+    auto passOver = [&] {
+        if (blockWise && !OnText && !TextMode)
+            p = PassOver(s, p, t, last, tagMasks, hookTable, relevant.Starts, asked);
+    };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
     auto advance
         = [&](int len) { p += std::min(len < 1 ? std::size_t { 1 } : static_cast<std::size_t>(len), n - p); };
@@ -571,8 +575,7 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             if (passedOver(tag)) {
                 p += length;
                 t = p;
-                if (blockWise)
-                    p = PassOver(s, p, t, last, tagMasks, hookTable, relevant.Starts, asked);
+                passOver();
                 continue;
             }
             const char* tagReadable = readable;
@@ -616,6 +619,7 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             }
             p += length;
             t = p;
+            passOver();
             continue;
         }
         ++p;
