@@ -166,7 +166,8 @@ public:
                 _mm_or_si128(_mm_cmpeq_epi8(block, Needles[0]), _mm_cmpeq_epi8(block, Needles[1])),
                 _mm_or_si128(_mm_cmpeq_epi8(block, Needles[2]), _mm_cmpeq_epi8(block, Needles[3])));
             const auto bits = [part](__m128i hits) {
-                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                    << (16 * part);
             };
             masks.Stops |= bits(stops);
             masks.Ends |= bits(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')));

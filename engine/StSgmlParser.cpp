@@ -469,7 +469,8 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
     Stopped = false;
     const std::size_t n = s.size();
     const bool commentHooks = OnCommentStart || OnCommentEnd;
-    const std::string hookChars = (OnCommentStart ? CommentStartChars : "") + (OnCommentEnd ? CommentEndChars : "");
+    const std::string hookChars
+        = (OnCommentStart ? CommentStartChars : "") + (OnCommentEnd ? CommentEndChars : "");
     const TCharFinder stops("<" + hookChars);
     const TCharFinder startChars(CommentStartChars);
     const TCharFinder endChars(CommentEndChars);
@@ -515,13 +516,15 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
     // The cheap first test of continues: most places where a hook's first character stands
     // differ from its text at the second.
     auto secondMatches = [&](const std::string& text, std::size_t at) {
-        return text.size() < 2 || (at + 1 < n && kLowerTable[static_cast<unsigned char>(s[at + 1])] == text[1]);
+        return text.size() < 2
+            || (at + 1 < n && kLowerTable[static_cast<unsigned char>(s[at + 1])] == text[1]);
     };
     // Whether a comment hook is asked at the position.
     auto asked = [&](std::size_t at) {
         return (OnCommentStart && startChars.Has(s[at]) && secondMatches(CommentStartText, at)
                    && continues(CommentStartText, at))
-            || (OnCommentEnd && endChars.Has(s[at]) && secondMatches(CommentEndText, at) && continues(CommentEndText, at));
+            || (OnCommentEnd && endChars.Has(s[at]) && secondMatches(CommentEndText, at)
+                && continues(CommentEndText, at));
     };
     // Whether the (trimmed) tag is passed over unread: its name cannot be one the scan acts on.
     auto passedOver = [&](std::string_view tag) {
@@ -552,10 +555,12 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
         if (commentHooks) {
             bool startFound = false, endFound = false;
             int startLen = 0, endLen = 0;
-            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p]) && secondMatches(CommentStartText, p)
+            if (askStartAnywhere
+                || (OnCommentStart && startChars.Has(s[p]) && secondMatches(CommentStartText, p)
                     && continues(CommentStartText, p)))
                 OnCommentStart(*this, s.substr(p), startFound, startLen);
-            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p]) && secondMatches(CommentEndText, p)
+            if (askEndAnywhere
+                || (OnCommentEnd && endChars.Has(s[p]) && secondMatches(CommentEndText, p)
                     && continues(CommentEndText, p)))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {

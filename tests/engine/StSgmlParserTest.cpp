@@ -223,9 +223,10 @@ TEST(SgmlParserTest, FilteredScanReportsAcceptedTagsAsWithout)
 TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
 {
     const std::vector<std::string> wanted = { "form", "/form", "input", "textarea", "select" };
-    const std::string piece = "<div class=\"a><input name=h>\" id=x>text - more</div>\r\n<!-- <input name=c> -->"
-                              "<form action=\"/s\"><INPUT name=\"q\" value=\">\"><span\r\ntitle=\"x\">"
-                              "<script><input name=s></script><a href=\"/\">--></a></form>\n<b>x</b>";
+    const std::string piece
+        = "<div class=\"a><input name=h>\" id=x>text - more</div>\r\n<!-- <input name=c> -->"
+          "<form action=\"/s\"><INPUT name=\"q\" value=\">\"><span\r\ntitle=\"x\">"
+          "<script><input name=s></script><a href=\"/\">--></a></form>\n<b>x</b>";
     std::string page;
     for (std::size_t pad = 0; pad < 70; ++pad)
         page += std::string(pad, ' ') + piece + std::string(pad % 7, 'y');
@@ -237,7 +238,8 @@ TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
         parser.OnTag = [&](TStSgmlParser&, const std::string& Tag, const std::string& TagName,
                            const TStringList& Params, const TStringList& Values, bool Comment) {
             if (std::find(wanted.begin(), wanted.end(), TagName) != wanted.end())
-                events.push_back(Tag + "|" + TagName + "|" + Params.Text() + Values.Text() + (Comment ? "1" : "0"));
+                events.push_back(
+                    Tag + "|" + TagName + "|" + Params.Text() + Values.Text() + (Comment ? "1" : "0"));
         };
         if (throughLines) {
             parser.Text.SetText(document);
