@@ -120,3 +120,76 @@ inline std::uint64_t PrefixXor(std::uint64_t x)
     x ^= x << 32;
     return x;
 }
+
+// Where the stop characters (up to four), the ">" and the double quotes stand among 64 bytes: the
+// tokenizer passes over a run of tags it does not act on from one block of masks to the next.
+struct TTagMasks {
+    std::uint64_t Stops = 0;
+    std::uint64_t Ends = 0;
+    std::uint64_t Quotes = 0;
+};
+
+class TTagMaskFinder {
+public:
+    explicit TTagMaskFinder(std::string_view stops)
+    {
+        for (const char c : stops) {
+            bool known = false;
+            for (std::size_t i = 0; i < Count; ++i)
+                known = known || Chars[i] == c;
+            if (known)
+                continue;
+            if (Count == Chars.size()) {
+                Count = 0;
+                return;
+            }
+            Chars[Count++] = c;
+        }
+#if defined(__SSE2__)
+        // The missing characters repeat the first one, so that four compares always do.
+        for (std::size_t i = 0; i < 4; ++i)
+            Needles[i] = _mm_set1_epi8(Chars[i < Count ? i : 0]);
+#endif
+    }
+
+    // False for an empty set or one of more than four characters.
+    bool Usable() const { return Count > 0; }
+
+    // The masks of the 64 bytes from p, all of which must be readable.
+    TTagMasks Load(const char* p) const
+    {
+        TTagMasks masks;
+#if defined(__SSE2__)
+        for (int part = 0; part < 4; ++part) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+            const __m128i stops = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, Needles[0]), _mm_cmpeq_epi8(block, Needles[1])),
+                _mm_or_si128(_mm_cmpeq_epi8(block, Needles[2]), _mm_cmpeq_epi8(block, Needles[3])));
+            const auto bits = [part](__m128i hits) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                    << (16 * part);
+            };
+            masks.Stops |= bits(stops);
+            masks.Ends |= bits(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+            masks.Quotes |= bits(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+        }
+#else
+        for (std::size_t i = 0; i < 64; ++i) {
+            bool stop = false;
+            for (std::size_t k = 0; k < Count; ++k)
+                stop = stop || p[i] == Chars[k];
+            masks.Stops |= static_cast<std::uint64_t>(stop) << i;
+            masks.Ends |= static_cast<std::uint64_t>(p[i] == '>') << i;
+            masks.Quotes |= static_cast<std::uint64_t>(p[i] == '"') << i;
+        }
+#endif
+        return masks;
+    }
+
+private:
+    std::array<char, 4> Chars {};
+    std::size_t Count = 0;
+#if defined(__SSE2__)
+    __m128i Needles[4] {};
+#endif
+};

@@ -366,12 +366,83 @@ void TStSgmlParser::ParseTag(
 
 namespace {
 
-// The hash of a name's first two characters, lower-cased: a position in TNameStarts.
+// The hash of a name's first two characters, lower-cased: a position in TNameStarts. The low five
+// bits of each tell letters apart, so two names of letters (or a "/" and a letter) that start
+// differently never share a position.
 std::size_t NameStart(char first, char second)
 {
     const auto a = static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(first)]));
     const auto b = static_cast<std::size_t>(static_cast<unsigned char>(kLowerTable[static_cast<unsigned char>(second)]));
-    return (a * 37 + b) & 1023;
+    return ((a & 31) << 5) | (b & 31);
+}
+
+// Passes over, from p, the tags the scan does not act on and the stops at which nothing happens,
+// reading the document 64 bytes at a time: the masks of a block lead from one tag to its end and
+// on to the next stop, a tag's quotes carried from block to block. A tag is passed over when it
+// ends with its ">" (it is then its own trimmed text), is three characters or longer, its name
+// follows the "<" and its name start is not in Relevant. Returns where the scan goes on: the first
+// stop at which a comment hook is asked (Asked, called where HookChars holds the character) or a
+// tag is not passed over, or a place less than a block before Last. Text, where the scan's text
+// run starts, moves past every tag passed over.
+template <class TAsked>
+std::size_t PassOver(std::string_view s, std::size_t p, std::size_t& text, std::size_t last,
+    const TTagMaskFinder& finder, const std::array<bool, 256>& hookChars, const std::bitset<1024>& relevant,
+    TAsked asked)
+{
+    const char* const d = s.data();
+    const auto whole = [last](std::size_t at) { return at < last && last - at >= 64; };
+    if (!whole(p))
+        return p;
+    std::size_t base = p;
+    TTagMasks masks = finder.Load(d + base);
+    std::uint64_t stops = masks.Stops;
+    for (;;) {
+        if (!stops) {
+            base += 64;
+            if (!whole(base))
+                return base;
+            masks = finder.Load(d + base);
+            stops = masks.Stops;
+            continue;
+        }
+        const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(stops));
+        if (hookChars[static_cast<unsigned char>(d[at])] && asked(at))
+            return at;
+        if (d[at] != '<') {
+            stops &= stops - 1;
+            continue;
+        }
+        const std::uint64_t from = ~std::uint64_t { 0 } << (at - base);
+        std::uint64_t ends = masks.Ends & from;
+        const std::uint64_t quotes = masks.Quotes & from;
+        std::uint64_t quoted = 0;
+        // Quotes before the first ">" make the tag end at the first one outside them.
+        if ((quotes & ((ends & (~ends + 1)) - 1)) != 0) {
+            const std::uint64_t inside = PrefixXor(quotes);
+            ends &= ~inside;
+            quoted = (inside >> 63) ? ~std::uint64_t { 0 } : 0;
+        }
+        while (!ends) {
+            base += 64;
+            if (!whole(base)) {
+                const std::size_t length = RawTagLength(s, at);
+                if (length < 3 || d[at + length - 1] != '>' || IsBlank(d[at + 1])
+                    || relevant.test(NameStart(d[at + 1], d[at + 2])))
+                    return at;
+                text = at + length;
+                return text;
+            }
+            masks = finder.Load(d + base);
+            const std::uint64_t inside = PrefixXor(masks.Quotes) ^ quoted;
+            ends = masks.Ends & ~inside;
+            quoted = (inside >> 63) ? ~std::uint64_t { 0 } : 0;
+        }
+        const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends));
+        if (end - at < 2 || IsBlank(d[at + 1]) || relevant.test(NameStart(d[at + 1], d[at + 2])))
+            return at;
+        text = end + 1;
+        stops = end + 1 - base == 64 ? 0 : masks.Stops & (~std::uint64_t { 0 } << (end + 1 - base));
+    }
 }
 
 } // namespace
@@ -398,8 +469,9 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
     Stopped = false;
     const std::size_t n = s.size();
     const bool commentHooks = OnCommentStart || OnCommentEnd;
-    const TCharFinder stops(
-        "<" + (OnCommentStart ? CommentStartChars : "") + (OnCommentEnd ? CommentEndChars : ""));
+    const std::string hookChars
+        = (OnCommentStart ? CommentStartChars : "") + (OnCommentEnd ? CommentEndChars : "");
+    const TCharFinder stops("<" + hookChars);
     const TCharFinder startChars(CommentStartChars);
     const TCharFinder endChars(CommentEndChars);
     const bool askStartAnywhere = OnCommentStart && CommentStartChars.empty();
@@ -432,19 +504,43 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
         }
         return !Stopped;
     };
-    // Whether the document continues at p with the lower-case text, compared lower-cased.
-    auto continues = [&](const std::string& text) {
-        if (n - p < text.size())
+    // Whether the document continues at the position with the lower-case text, compared lower-cased.
+    auto continues = [&](const std::string& text, std::size_t at) {
+        if (n - at < text.size())
             return text.empty();
         for (std::size_t i = 0; i < text.size(); ++i)
-            if (kLowerTable[static_cast<unsigned char>(s[p + i])] != text[i])
+            if (kLowerTable[static_cast<unsigned char>(s[at + i])] != text[i])
                 return false;
         return true;
     };
     // The cheap first test of continues: most places where a hook's first character stands
     // differ from its text at the second.
-    auto secondMatches = [&](const std::string& text) {
-        return text.size() < 2 || (p + 1 < n && kLowerTable[static_cast<unsigned char>(s[p + 1])] == text[1]);
+    auto secondMatches = [&](const std::string& text, std::size_t at) {
+        return text.size() < 2
+            || (at + 1 < n && kLowerTable[static_cast<unsigned char>(s[at + 1])] == text[1]);
+    };
+    // Whether a comment hook is asked at the position.
+    auto asked = [&](std::size_t at) {
+        return (OnCommentStart && startChars.Has(s[at]) && secondMatches(CommentStartText, at)
+                   && continues(CommentStartText, at))
+            || (OnCommentEnd && endChars.Has(s[at]) && secondMatches(CommentEndText, at)
+                && continues(CommentEndText, at));
+    };
+    // Whether the (trimmed) tag is passed over unread: its name cannot be one the scan acts on.
+    auto passedOver = [&](std::string_view tag) {
+        return relevant.Known && !TextMode && tag.size() >= 3 && !IsBlank(tag[1])
+            && !relevant.Starts.test(NameStart(tag[1], tag[2]));
+    };
+    // Runs of such tags are passed over block by block while no text run is reported: a tag that
+    // ends with its ">" is its own trimmed text. A handler may set OnText or TextMode mid-scan.
+    const TTagMaskFinder tagMasks("<" + hookChars);
+    const bool blockWise = relevant.Known && !everyPosition && tagMasks.Usable();
+    std::array<bool, 256> hookTable {};
+    for (const char c : hookChars)
+        hookTable[static_cast<unsigned char>(c)] = true;
+    auto passOver = [&] {
+        if (blockWise && !OnText && !TextMode)
+            p = PassOver(s, p, t, last, tagMasks, hookTable, relevant.Starts, asked);
     };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
     auto advance
@@ -459,11 +555,13 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
         if (commentHooks) {
             bool startFound = false, endFound = false;
             int startLen = 0, endLen = 0;
-            if (askStartAnywhere || (OnCommentStart && startChars.Has(s[p]) && secondMatches(CommentStartText)
-                    && continues(CommentStartText)))
+            if (askStartAnywhere
+                || (OnCommentStart && startChars.Has(s[p]) && secondMatches(CommentStartText, p)
+                    && continues(CommentStartText, p)))
                 OnCommentStart(*this, s.substr(p), startFound, startLen);
-            if (askEndAnywhere || (OnCommentEnd && endChars.Has(s[p]) && secondMatches(CommentEndText)
-                    && continues(CommentEndText)))
+            if (askEndAnywhere
+                || (OnCommentEnd && endChars.Has(s[p]) && secondMatches(CommentEndText, p)
+                    && continues(CommentEndText, p)))
                 OnCommentEnd(*this, s.substr(p), endFound, endLen);
             if ((startFound || endFound) && !skip) {
                 if (!flush())
@@ -480,10 +578,10 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             const std::size_t length = RawTagLength(s, p);
             const std::string_view tag = TrimView(s.substr(p, length));
             // A tag whose name cannot be one the scan acts on is passed over unread.
-            if (relevant.Known && !TextMode && tag.size() >= 3 && !IsBlank(tag[1])
-                && !relevant.Starts.test(NameStart(tag[1], tag[2]))) {
+            if (passedOver(tag)) {
                 p += length;
                 t = p;
+                passOver();
                 continue;
             }
             const char* tagReadable = readable;
@@ -527,6 +625,7 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             }
             p += length;
             t = p;
+            passOver();
             continue;
         }
         ++p;

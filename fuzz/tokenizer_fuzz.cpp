@@ -1,5 +1,6 @@
-// The markup tokenizers on any bytes: no crash, every reported tag name is lower case and one
-// scan of the document reports what a scan of its line list reports.
+// The markup tokenizers on any bytes: no crash, every reported tag name is lower case, one scan of
+// the document reports what a scan of its line list reports, and a scan for a few tag names
+// reports just those tags of a scan for all of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +51,43 @@ template <class TParser> void Check(const std::string& document)
         std::abort();
 }
 
+// The web form's names: their tags are read, every other one is passed over unread.
+const std::vector<std::string> kWanted = { "form", "/form", "input", "textarea", "select" };
+
+// Through the line list when Lines is set.
+void Run(TStSgmlParser& parser, const std::string& document, bool lines)
+{
+    if (lines) {
+        parser.Text.SetText(document);
+        parser.Execute();
+    } else {
+        parser.Execute(document);
+    }
+}
+
+void CheckWanted(const std::string& document, bool lines)
+{
+    std::vector<TEvent> all;
+    TStHtmlParser every;
+    every.OnTag = [&](TStSgmlParser&, const std::string& tag, const std::string& name,
+                      const TStringList& params, const TStringList& values, bool comment) {
+        for (const std::string& wanted : kWanted)
+            if (name == wanted)
+                all.push_back({ true, tag + "\n" + name + "\n" + params.Text() + values.Text(), comment });
+    };
+    Run(every, document, lines);
+    std::vector<TEvent> some;
+    TStHtmlParser few;
+    few.WantedTagNames = kWanted;
+    few.OnTag = [&](TStSgmlParser&, const std::string& tag, const std::string& name,
+                    const TStringList& params, const TStringList& values, bool comment) {
+        some.push_back({ true, tag + "\n" + name + "\n" + params.Text() + values.Text(), comment });
+    };
+    Run(few, document, lines);
+    if (some != all)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -57,5 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string document(reinterpret_cast<const char*>(data), size);
     Check<TStHtmlParser>(document);
     Check<TStXmlParser>(document);
+    // Repeated, a short input also spans the blocks a long page is read in.
+    const std::string repeated = document + document + document + document;
+    for (const bool lines : { false, true }) {
+        CheckWanted(document, lines);
+        CheckWanted(repeated, lines);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,6 +216,47 @@ TEST(SgmlParserTest, FilteredScanReportsAcceptedTagsAsWithout)
     parser.Execute(document);
     EXPECT_EQ(asked, allNames);
     EXPECT_EQ(events, accepted);
+}
+
+// A scan for a few names reports just their tags of a scan for all, on a long page whose pieces
+// (quoted ">", comments, a script, dashes, tags across lines) stand at every offset.
+TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
+{
+    const std::vector<std::string> wanted = { "form", "/form", "input", "textarea", "select" };
+    const std::string piece
+        = "<div class=\"a><input name=h>\" id=x>text - more</div>\r\n<!-- <input name=c> -->"
+          "<form action=\"/s\"><INPUT name=\"q\" value=\">\"><span\r\ntitle=\"x\">"
+          "<script><input name=s></script><a href=\"/\">--></a></form>\n<b>x</b>";
+    std::string page;
+    for (std::size_t pad = 0; pad < 70; ++pad)
+        page += std::string(pad, ' ') + piece + std::string(pad % 7, 'y');
+    const auto scan = [&](bool filtered, bool throughLines, const std::string& document) {
+        std::vector<std::string> events;
+        TStHtmlParser parser;
+        if (filtered)
+            parser.WantedTagNames = wanted;
+        parser.OnTag = [&](TStSgmlParser&, const std::string& Tag, const std::string& TagName,
+                           const TStringList& Params, const TStringList& Values, bool Comment) {
+            if (std::find(wanted.begin(), wanted.end(), TagName) != wanted.end())
+                events.push_back(
+                    Tag + "|" + TagName + "|" + Params.Text() + Values.Text() + (Comment ? "1" : "0"));
+        };
+        if (throughLines) {
+            parser.Text.SetText(document);
+            parser.Execute();
+        } else {
+            parser.Execute(document);
+        }
+        return events;
+    };
+    for (const std::string& document : { page, page + "<input name=z value=\"open" }) {
+        for (const bool throughLines : { false, true }) {
+            SCOPED_TRACE(throughLines);
+            const std::vector<std::string> all = scan(false, throughLines, document);
+            EXPECT_GT(all.size(), 200u);
+            EXPECT_EQ(scan(true, throughLines, document), all);
+        }
+    }
 }
 
 TEST(SgmlParserTest, ParamFilterListsTheFirstOfEachWantedName)
