@@ -10,14 +10,10 @@ if [ -x "$dist/formsmith" ]; then
   # The demonstration portal runs beside the editor on a free loopback port and ends with it;
   # the example definitions are copied into the program folder with that port filled in.
   portal_out=$(mktemp)
-  /usr/bin/python3 scripts/demo-portal.py >"$portal_out" &
-  portal=$!
-  trap 'kill "$portal" 2>/dev/null; rm -f "$portal_out"' EXIT
-  for _ in $(seq 100); do
-    grep -q '^PORT ' "$portal_out" && break
-    sleep 0.05
-  done
-  port=$(sed -n 's/^PORT //p' "$portal_out")
+  portal=
+  trap '[ -n "$portal" ] && kill "$portal" 2>/dev/null; rm -f "$portal_out"' EXIT
+  . scripts/demo-portal.sh
+  start_demo_portal "$portal_out"
   mkdir -p "$dist/Examples"
   for def in examples/*.def; do
     sed "s/127\.0\.0\.1:8380/127.0.0.1:$port/" "$def" >"$dist/Examples/$(basename "$def")"

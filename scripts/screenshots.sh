@@ -8,15 +8,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target editor-shots formsmith_resources browserview >/dev/null
 
 work=$(mktemp -d)
-portal_out="$work/portal.txt"
-/usr/bin/python3 scripts/demo-portal.py >"$portal_out" &
-portal=$!
-trap 'kill "$portal" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  grep -q '^PORT ' "$portal_out" && break
-  sleep 0.05
-done
-port=$(sed -n 's/^PORT //p' "$portal_out")
+portal=
+trap '[ -n "$portal" ] && kill "$portal" 2>/dev/null; rm -rf "$work"' EXIT
+. scripts/demo-portal.sh
+start_demo_portal "$work/portal.txt"
 
 # A program folder of its own, so the pictures never show a user's saved layout.
 mkdir -p "$work/program/System"
