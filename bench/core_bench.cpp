@@ -1,7 +1,6 @@
 // What the application core adds to opening a window: core construction, Start, and preparing
 // (saved layout, translation, reset command) a window of 50 controls, against building and
 // showing the same window without a core.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "bench/QtBenchmarkMain.h"
 #include "core/StAppCore.h"
 
 namespace {
@@ -114,12 +114,4 @@ BENCHMARK(BM_WindowWithCore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

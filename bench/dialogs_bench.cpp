@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bench/QtBenchmarkMain.h"
 #include "dialogs/StXmlEdit.h"
 #include "dialogs/frmXmlEditU.h"
 #include "ui/StButton.h"
@@ -128,12 +129,4 @@ BENCHMARK(HandWrittenDialog)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "bench/QtBenchmarkMain.h"
 #include "dialogs/StDownloadWindow.h"
 #include "net/StDownloader.h"
 #include "net/StWebUtils.h"
@@ -70,12 +71,4 @@ BENCHMARK(WithProgressWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }
