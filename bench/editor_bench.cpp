@@ -6,6 +6,7 @@
 //   formsmith-cli send with the same definition.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -166,24 +167,37 @@ std::string ProgramFolder()
     return Dir;
 }
 
-void BM_StartToFirstPaint_BareScintillaWindow(benchmark::State& State)
-{
-    for (auto _ : State)
-        if (Run({ BARE_WINDOW_PROBE }) != 0)
-            State.SkipWithError("the bare window did not paint");
-}
-
-void BM_StartToFirstPaint_Editor(benchmark::State& State)
+// The two processes alternate, so a change in the machine's load falls on both; ratio is the
+// editor's time over the bare window's.
+void BM_StartToFirstPaint_EditorVsBareScintillaWindow(benchmark::State& State)
 {
     setenv("FORMSMITH_PROBE_DIR", ProgramFolder().c_str(), 1);
+    using TClock = std::chrono::steady_clock;
+    TClock::duration Bare {}, Editor {};
     long Rss = 0;
     for (auto _ : State) {
+        TClock::time_point Start = TClock::now();
+        if (Run({ BARE_WINDOW_PROBE }) != 0) {
+            State.SkipWithError("the bare window did not paint");
+            break;
+        }
+        Bare += TClock::now() - Start;
         std::string Output;
-        if (Run({ EDITOR_WINDOW_PROBE }, &Output) != 0 || !Output.starts_with("rss "))
+        Start = TClock::now();
+        if (Run({ EDITOR_WINDOW_PROBE }, &Output) != 0 || !Output.starts_with("rss ")) {
             State.SkipWithError("the editor did not paint");
-        else
-            Rss = std::stol(Output.substr(4));
+            break;
+        }
+        Editor += TClock::now() - Start;
+        Rss = std::stol(Output.substr(4));
     }
+    const double Iterations = static_cast<double>(State.iterations());
+    const auto Milliseconds = [&](TClock::duration Total) {
+        return std::chrono::duration<double, std::milli>(Total).count() / Iterations;
+    };
+    State.counters["bare_ms"] = Milliseconds(Bare);
+    State.counters["editor_ms"] = Milliseconds(Editor);
+    State.counters["ratio"] = Milliseconds(Editor) / Milliseconds(Bare);
     State.counters["rss_MiB"] = static_cast<double>(Rss) / 1024.0;
 }
 
@@ -252,11 +266,10 @@ void BM_EnterTestTabAndSend_Editor(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(BM_StartToFirstPaint_BareScintillaWindow)
+BENCHMARK(BM_StartToFirstPaint_EditorVsBareScintillaWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
-BENCHMARK(BM_StartToFirstPaint_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    ->MinTime(4.0);
 BENCHMARK(BM_Send_FormsmithCli)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_EnterTestTabAndSend_Editor)
     ->ArgName("browser")
@@ -266,4 +279,13 @@ BENCHMARK(BM_EnterTestTabAndSend_Editor)
     ->UseRealTime()
     ->MinTime(2.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The probes inherit it: every window of this program, and of the processes it starts, is
+    // offscreen unless a platform is named.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

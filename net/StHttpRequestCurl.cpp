@@ -11,6 +11,7 @@
 #include "base/CodePage.h"
 #include "base/SysUtils.h"
 #include "net/CurlHandles.h"
+#include "net/CurlLibrary.h"
 #include "net/NetText.h"
 #include "net/ProxyRules.h"
 #include "net/StWebUtils.h"
@@ -318,7 +319,7 @@ bool TStHttpRequestCurl::Run(
     CURLSH* Share = ProcessCurlShare();
     CURL* H = ThreadCurlHandle();
     if (Share == nullptr || H == nullptr)
-        return Fail("libcurl cannot be started");
+        return Fail(CurlLibraryLoaded() ? "libcurl cannot be started" : "libcurl cannot be opened: " + CurlLibraryError());
 
     TCurlSlist Headers;
     bool HeadersOk = AppendHeader(Headers, Accept.empty() ? "Accept:" : "Accept: " + SingleLine(Accept))
