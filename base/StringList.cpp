@@ -92,6 +92,8 @@ std::string TStringList::Text() const
 void TStringList::SetText(std::string_view text)
 {
     Items.clear();
+    // A file of many lines would otherwise move its lines at every growth of the list.
+    Items.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     const std::size_t n = text.size();
     std::size_t i = 0;

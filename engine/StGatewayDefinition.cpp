@@ -64,11 +64,15 @@ void TStGatewayDefinition::ReadFrom(TStMemIniFile& ini)
     SentOk = SuccessLines(ini.ReadString("Messages", "SentOk"));
     Timeout = ini.ReadString("Messages", "Timeout");
 
-    for (const std::string& prefix : SortedKeys(ini, "Prefixes"))
+    const TStringList prefixes = SortedKeys(ini, "Prefixes");
+    Prefixes.reserve(static_cast<std::size_t>(prefixes.Count()));
+    for (const std::string& prefix : prefixes)
         Prefixes.push_back(
             { prefix, ini.ReadString("Prefixes", prefix, "0"), ini.ReadString("PrefixesSubsts", prefix) });
 
-    for (const std::string& key : SortedKeys(ini, "Fields")) {
+    const TStringList fields = SortedKeys(ini, "Fields");
+    Fields.reserve(static_cast<std::size_t>(fields.Count()));
+    for (const std::string& key : fields) {
         TStFieldRow row;
         row.Template = ini.ReadString("Fields", key, "0");
         if (key.starts_with('@')) {
