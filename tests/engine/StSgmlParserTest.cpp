@@ -218,18 +218,10 @@ TEST(SgmlParserTest, FilteredScanReportsAcceptedTagsAsWithout)
     EXPECT_EQ(events, accepted);
 }
 
-// A scan for a few names reports just their tags of a scan for all, on a long page whose pieces
-// (quoted ">", comments, a script, dashes, tags across lines) stand at every offset.
-TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
+// The page scanned for the wanted names, directly and through the line list, as given and with an
+// unterminated field at its end, reports just those tags of a scan for every tag.
+void ExpectWantedAsInTheFullScan(const std::vector<std::string>& wanted, const std::string& page)
 {
-    const std::vector<std::string> wanted = { "form", "/form", "input", "textarea", "select" };
-    const std::string piece
-        = "<div class=\"a><input name=h>\" id=x>text - more</div>\r\n<!-- <input name=c> -->"
-          "<form action=\"/s\"><INPUT name=\"q\" value=\">\"><span\r\ntitle=\"x\">"
-          "<script><input name=s></script><a href=\"/\">--></a></form>\n<b>x</b>";
-    std::string page;
-    for (std::size_t pad = 0; pad < 70; ++pad)
-        page += std::string(pad, ' ') + piece + std::string(pad % 7, 'y');
     const auto scan = [&](bool filtered, bool throughLines, const std::string& document) {
         std::vector<std::string> events;
         TStHtmlParser parser;
@@ -255,6 +247,33 @@ TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
             const std::vector<std::string> all = scan(false, throughLines, document);
             EXPECT_GT(all.size(), 200u);
             EXPECT_EQ(scan(true, throughLines, document), all);
+        }
+    }
+}
+
+// A scan for a few names reports just their tags of a scan for all, on long pages whose pieces
+// (quoted ">", comments, a script, dashes, tags across lines, names that start like a wanted one
+// or end in "/") stand at every offset; also for wanted names holding a blank or a "/".
+TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
+{
+    const std::vector<std::vector<std::string>> wantedLists
+        = { { "form", "/form", "input", "textarea", "select" },
+              { "in\tput", "a/b", "form", "/form", "/a", "/select" } };
+    const std::vector<std::string> pieces = {
+        "<div class=\"a><input name=h>\" id=x>text - more</div>\r\n<!-- <input name=c> -->"
+        "<form action=\"/s\"><INPUT name=\"q\" value=\">\"><span\r\ntitle=\"x\">"
+        "<script><input name=s></script><a href=\"/\">--></a></form>\n<b>x</b>",
+        "</select><inputs name=a><input/><INPUT/><input//><input\tname=t><in put><inp\"ut>\">"
+        "<Form/><form x=\"a>b\"></form/></ form><selectx y><FORMs><textarea/ ></><//><in\tput>"
+        "<a/b><A/b x=1><scRipt/><input name=in></SCRIPT ><scripts><input name=out></scripts x>",
+    };
+    for (const std::vector<std::string>& wanted : wantedLists) {
+        for (const std::string& piece : pieces) {
+            SCOPED_TRACE(piece);
+            std::string page;
+            for (std::size_t pad = 0; pad < 70; ++pad)
+                page += std::string(pad, ' ') + piece + std::string(pad % 7, 'y');
+            ExpectWantedAsInTheFullScan(wanted, page);
         }
     }
 }
