@@ -506,7 +506,8 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
     const bool askEndAnywhere = OnCommentEnd && CommentEndChars.empty();
     const bool everyPosition = askStartAnywhere || askEndAnywhere;
     const TAttrPolicy policy { ParamFilter.empty() ? nullptr : &ParamFilter };
-    const TNameStarts relevant = RelevantNameStarts();
+    TNameStarts relevant = RelevantNameStarts();
+    WantedChanged = false;
     // The closing line break never starts anything; a document given without one ends with its
     // last character.
     const bool closed = joined || (n > 0 && (s[n - 1] == '\r' || s[n - 1] == '\n'));
@@ -554,21 +555,30 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             || (OnCommentEnd && endChars.Has(s[at]) && secondMatches(CommentEndText, at)
                 && continues(CommentEndText, at));
     };
+    // Names a handler has changed hold from the next tag on.
+    auto refresh = [&] {
+        if (!WantedChanged)
+            return;
+        relevant = RelevantNameStarts();
+        WantedChanged = false;
+    };
     // Whether the (trimmed) tag is passed over unread: its name cannot be one the scan acts on.
     auto passedOver = [&](std::string_view tag) {
+        refresh();
         return relevant.Known && !TextMode && tag.size() >= 3 && !IsBlank(tag[1])
             && !relevant.Starts.test(NameStart(tag[1], tag[2]));
     };
     // Runs of such tags are passed over block by block while no text run is reported: a tag that
     // ends with its ">" is its own trimmed text. A handler may set OnText or TextMode mid-scan.
     const TTagMaskFinder tagMasks("<" + hookChars);
-    const bool blockWise = relevant.Known && !everyPosition && tagMasks.Usable();
+    const bool blockWise = !everyPosition && tagMasks.Usable();
     std::array<bool, 256> hookTable {};
     for (const char c : hookChars)
         hookTable[static_cast<unsigned char>(c)] = true;
     const TRelevant names { relevant.Starts, WantedTagNames, SkipTagNames };
     auto passOver = [&] {
-        if (blockWise && !OnText && !TextMode)
+        refresh();
+        if (blockWise && relevant.Known && !OnText && !TextMode)
             p = PassOver(s, p, t, last, tagMasks, hookTable, names, asked);
     };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
