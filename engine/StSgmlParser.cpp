@@ -376,17 +376,43 @@ std::size_t NameStart(char first, char second)
     return ((a & 31) << 5) | (b & 31);
 }
 
+// The names the scan acts on: a tag whose name start is not in Starts cannot be one of them.
+struct TRelevant {
+    const std::bitset<1024>& Starts;
+    const std::vector<std::string>& Wanted;
+    const std::vector<std::string>& Skipped;
+};
+
+// Whether the tag from at to its ">" at end is written the common way ("<name ...>", "<name>" or
+// "<name/>") under a name none of the lists holds: the full path would then decline it unread. A
+// tag written otherwise is left to the full path, which reads its name exactly.
+bool UnlistedPlainTag(const char* d, std::size_t at, std::size_t end, const TRelevant& relevant)
+{
+    std::size_t i = at + 1 + (d[at + 1] == '/' ? 1 : 0);
+    while (i < end && !IsBlank(d[i]) && d[i] != '>' && d[i] != '/')
+        ++i;
+    if (!(i == end || d[i] == ' ' || (d[i] == '/' && i + 1 == end)))
+        return false;
+    const std::string_view name(d + at + 1, i - at - 1);
+    for (const auto* names : { &relevant.Wanted, &relevant.Skipped })
+        for (const std::string& listed : *names)
+            if (LowerEqual(name, listed))
+                return false;
+    return true;
+}
+
 // Passes over, from p, the tags the scan does not act on and the stops at which nothing happens,
 // reading the document 64 bytes at a time: the masks of a block lead from one tag to its end and
 // on to the next stop, a tag's quotes carried from block to block. A tag is passed over when it
 // ends with its ">" (it is then its own trimmed text), is three characters or longer, its name
-// follows the "<" and its name start is not in Relevant. Returns where the scan goes on: the first
+// follows the "<" and either its name start is not in Relevant or, written the common way, its
+// name is none of Relevant's. Returns where the scan goes on: the first
 // stop at which a comment hook is asked (Asked, called where HookChars holds the character) or a
 // tag is not passed over, or a place less than a block before Last. Text, where the scan's text
 // run starts, moves past every tag passed over.
 template <class TAsked>
 std::size_t PassOver(std::string_view s, std::size_t p, std::size_t& text, std::size_t last,
-    const TTagMaskFinder& finder, const std::array<bool, 256>& hookChars, const std::bitset<1024>& relevant,
+    const TTagMaskFinder& finder, const std::array<bool, 256>& hookChars, const TRelevant& relevant,
     TAsked asked)
 {
     const char* const d = s.data();
@@ -427,7 +453,7 @@ std::size_t PassOver(std::string_view s, std::size_t p, std::size_t& text, std::
             if (!whole(base)) {
                 const std::size_t length = RawTagLength(s, at);
                 if (length < 3 || d[at + length - 1] != '>' || IsBlank(d[at + 1])
-                    || relevant.test(NameStart(d[at + 1], d[at + 2])))
+                    || relevant.Starts.test(NameStart(d[at + 1], d[at + 2])))
                     return at;
                 text = at + length;
                 return text;
@@ -438,7 +464,9 @@ std::size_t PassOver(std::string_view s, std::size_t p, std::size_t& text, std::
             quoted = (inside >> 63) ? ~std::uint64_t { 0 } : 0;
         }
         const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends));
-        if (end - at < 2 || IsBlank(d[at + 1]) || relevant.test(NameStart(d[at + 1], d[at + 2])))
+        if (end - at < 2 || IsBlank(d[at + 1])
+            || (relevant.Starts.test(NameStart(d[at + 1], d[at + 2]))
+                && !UnlistedPlainTag(d, at, end, relevant)))
             return at;
         text = end + 1;
         stops = end + 1 - base == 64 ? 0 : masks.Stops & (~std::uint64_t { 0 } << (end + 1 - base));
@@ -478,7 +506,8 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
     const bool askEndAnywhere = OnCommentEnd && CommentEndChars.empty();
     const bool everyPosition = askStartAnywhere || askEndAnywhere;
     const TAttrPolicy policy { ParamFilter.empty() ? nullptr : &ParamFilter };
-    const TNameStarts relevant = RelevantNameStarts();
+    TNameStarts relevant = RelevantNameStarts();
+    WantedChanged = false;
     // The closing line break never starts anything; a document given without one ends with its
     // last character.
     const bool closed = joined || (n > 0 && (s[n - 1] == '\r' || s[n - 1] == '\n'));
@@ -526,21 +555,31 @@ void TStSgmlParser::Scan(std::string_view s, bool joined)
             || (OnCommentEnd && endChars.Has(s[at]) && secondMatches(CommentEndText, at)
                 && continues(CommentEndText, at));
     };
+    // Names a handler has changed hold from the next tag on.
+    auto refresh = [&] {
+        if (!WantedChanged)
+            return;
+        relevant = RelevantNameStarts();
+        WantedChanged = false;
+    };
     // Whether the (trimmed) tag is passed over unread: its name cannot be one the scan acts on.
     auto passedOver = [&](std::string_view tag) {
+        refresh();
         return relevant.Known && !TextMode && tag.size() >= 3 && !IsBlank(tag[1])
             && !relevant.Starts.test(NameStart(tag[1], tag[2]));
     };
     // Runs of such tags are passed over block by block while no text run is reported: a tag that
     // ends with its ">" is its own trimmed text. A handler may set OnText or TextMode mid-scan.
     const TTagMaskFinder tagMasks("<" + hookChars);
-    const bool blockWise = relevant.Known && !everyPosition && tagMasks.Usable();
+    const bool blockWise = !everyPosition && tagMasks.Usable();
     std::array<bool, 256> hookTable {};
     for (const char c : hookChars)
         hookTable[static_cast<unsigned char>(c)] = true;
+    const TRelevant names { relevant.Starts, WantedTagNames, SkipTagNames };
     auto passOver = [&] {
-        if (blockWise && !OnText && !TextMode)
-            p = PassOver(s, p, t, last, tagMasks, hookTable, relevant.Starts, asked);
+        refresh();
+        if (blockWise && relevant.Known && !OnText && !TextMode)
+            p = PassOver(s, p, t, last, tagMasks, hookTable, names, asked);
     };
     // A delimiter always moves the scan on, even when a hook answers a length below one.
     auto advance

@@ -45,7 +45,7 @@ public:
     // reach OnTag. Unset: every tag is reported.
     TTagWantedEvent OnTagWanted;
     // When not empty, only tags of these lower-case names are asked of OnTagWanted and reported;
-    // every other tag is declined at once.
+    // every other tag is declined at once. Changed mid-scan through SetWantedTagNames only.
     std::vector<std::string> WantedTagNames;
     // When not empty, a reported tag lists only the attributes of these lower-case names, the
     // first of each name: what GetTagParam finds for them stays the same, and a tag of countless
@@ -61,6 +61,13 @@ public:
     void Execute(std::string_view Document);
     // Called from a handler: no event follows it, and Execute returns once the handler does.
     void Stop() { Stopped = true; }
+    // Sets WantedTagNames; called from a handler, the names hold from the next tag on. A consumer
+    // that reads some names only in parts of the page lets the scan pass over them elsewhere.
+    void SetWantedTagNames(const std::vector<std::string>& Names)
+    {
+        WantedTagNames = Names;
+        WantedChanged = true;
+    }
 
     // Splits one tag text into its lower-case name and attributes; Params and Values are emptied
     // first.
@@ -95,6 +102,7 @@ private:
     };
     TNameStarts RelevantNameStarts() const;
     bool Stopped = false;
+    bool WantedChanged = false;
     // Joined: the document is its lines joined, every line break CR LF, the last line closed.
     void Scan(std::string_view Document, bool Joined);
 };

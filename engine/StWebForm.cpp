@@ -73,6 +73,11 @@ bool IsFieldTag(std::string_view TagName)
 
 bool IsFormTag(std::string_view TagName) { return TagName == "form" || TagName == "/form"; }
 
+// The tags the scan reads: form tags always, field tags while the selected form is open. Outside
+// it the scan passes over fields unread.
+const std::vector<std::string> kFormTags = { "form", "/form" };
+const std::vector<std::string> kFormAndFieldTags = { "form", "/form", "input", "textarea", "select" };
+
 bool IsCollectedType(const std::string& Type)
 {
     static const TStringList Taken("hidden\npassword\ntext\nfile\ncheckbox\nradio\nsubmit");
@@ -92,7 +97,6 @@ TStWebForm::TStWebForm()
     Parser->OnTagWanted = [this](TStSgmlParser&, const std::string& TagName) {
         return IsFormTag(TagName) || (InForm && FormCounter == FormIndex && IsFieldTag(TagName));
     };
-    Parser->WantedTagNames = { "form", "/form", "input", "textarea", "select" };
     // The attributes the handler reads, and no others: a tag with countless attributes costs
     // nothing to list.
     Parser->ParamFilter = { "method", "action", "type", "name", "value" };
@@ -196,6 +200,7 @@ void TStWebForm::ParseForm(const std::string& Content)
     FieldKeys.clear();
     for (const std::string& name : Fields)
         FieldKeys.insert(AnsiFoldCase(name));
+    Parser->SetWantedTagNames(kFormTags);
     Parser->Execute(Content);
 }
 
@@ -215,6 +220,7 @@ void TStWebForm::TagHandler(
         }
         if (FormCounter == FormIndex) {
             FFormFound = true;
+            Parser->SetWantedTagNames(kFormAndFieldTags);
             const std::string method = GetTagParam(Params, TagValues, "method");
             FActionURL = ResolveAction(GetTagParam(Params, TagValues, "action"));
             FIsPost = AsciiLowerCase(Trim(method)) == "post";

@@ -218,18 +218,10 @@ TEST(SgmlParserTest, FilteredScanReportsAcceptedTagsAsWithout)
     EXPECT_EQ(events, accepted);
 }
 
-// A scan for a few names reports just their tags of a scan for all, on a long page whose pieces
-// (quoted ">", comments, a script, dashes, tags across lines) stand at every offset.
-TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
+// The page scanned for the wanted names, directly and through the line list, as given and with an
+// unterminated field at its end, reports just those tags of a scan for every tag.
+void ExpectWantedAsInTheFullScan(const std::vector<std::string>& wanted, const std::string& page)
 {
-    const std::vector<std::string> wanted = { "form", "/form", "input", "textarea", "select" };
-    const std::string piece
-        = "<div class=\"a><input name=h>\" id=x>text - more</div>\r\n<!-- <input name=c> -->"
-          "<form action=\"/s\"><INPUT name=\"q\" value=\">\"><span\r\ntitle=\"x\">"
-          "<script><input name=s></script><a href=\"/\">--></a></form>\n<b>x</b>";
-    std::string page;
-    for (std::size_t pad = 0; pad < 70; ++pad)
-        page += std::string(pad, ' ') + piece + std::string(pad % 7, 'y');
     const auto scan = [&](bool filtered, bool throughLines, const std::string& document) {
         std::vector<std::string> events;
         TStHtmlParser parser;
@@ -255,6 +247,88 @@ TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
             const std::vector<std::string> all = scan(false, throughLines, document);
             EXPECT_GT(all.size(), 200u);
             EXPECT_EQ(scan(true, throughLines, document), all);
+        }
+    }
+}
+
+// Pieces of markup (quoted ">", comments, a script, dashes, tags across lines, names that start
+// like a wanted one or end in "/") repeated at every offset of a long page.
+std::vector<std::string> PaddedPages()
+{
+    const std::vector<std::string> pieces = {
+        "<div class=\"a><input name=h>\" id=x>text - more</div>\r\n<!-- <input name=c> -->"
+        "<form action=\"/s\"><INPUT name=\"q\" value=\">\"><span\r\ntitle=\"x\">"
+        "<script><input name=s></script><a href=\"/\">--></a></form>\n<b>x</b>",
+        "</select><inputs name=a><input/><INPUT/><input//><input\tname=t><in put><inp\"ut>\">"
+        "<Form/><form x=\"a>b\"></form/></ form><selectx y><FORMs><textarea/ ></><//><in\tput>"
+        "<a/b><A/b x=1><scRipt/><input name=in></SCRIPT ><scripts><input name=out></scripts x>",
+    };
+    std::vector<std::string> pages;
+    for (const std::string& piece : pieces) {
+        std::string page;
+        for (std::size_t pad = 0; pad < 70; ++pad)
+            page += std::string(pad, ' ') + piece + std::string(pad % 7, 'y');
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+// A scan for a few names reports just their tags of a scan for all; also for wanted names holding
+// a blank or a "/".
+TEST(SgmlParserTest, WantedTagsAsInTheFullScan)
+{
+    const std::vector<std::vector<std::string>> wantedLists
+        = { { "form", "/form", "input", "textarea", "select" },
+              { "in\tput", "a/b", "form", "/form", "/a", "/select" } };
+    for (const std::vector<std::string>& wanted : wantedLists) {
+        for (const std::string& page : PaddedPages()) {
+            SCOPED_TRACE(page.substr(0, 80));
+            ExpectWantedAsInTheFullScan(wanted, page);
+        }
+    }
+}
+
+// Names a handler sets mid-scan hold from the next tag on: before the first form tag only form
+// tags are reported, after it fields too, as a scan for all of them would report them.
+TEST(SgmlParserTest, WantedNamesSetByAHandlerHoldFromTheNextTag)
+{
+    const std::vector<std::string> formTags = { "form", "/form" };
+    const std::vector<std::string> allTags = { "form", "/form", "input", "textarea", "select" };
+    const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const auto scan = [&](bool switching, bool throughLines, const std::string& document) {
+        std::vector<std::string> events;
+        bool formSeen = false;
+        TStHtmlParser parser;
+        parser.WantedTagNames = switching ? formTags : allTags;
+        parser.OnTag = [&](TStSgmlParser& Sender, const std::string& Tag, const std::string& TagName,
+                           const TStringList& Params, const TStringList& Values, bool Comment) {
+            if (formSeen || listed(formTags, TagName))
+                events.push_back(
+                    Tag + "|" + TagName + "|" + Params.Text() + Values.Text() + (Comment ? "1" : "0"));
+            if (TagName == "form" && !formSeen) {
+                formSeen = true;
+                if (switching)
+                    Sender.SetWantedTagNames(allTags);
+            }
+        };
+        if (throughLines) {
+            parser.Text.SetText(document);
+            parser.Execute();
+        } else {
+            parser.Execute(document);
+        }
+        return events;
+    };
+    for (const std::string& page : PaddedPages()) {
+        for (const std::string& document : { page, page + "<input name=z value=\"open" }) {
+            for (const bool throughLines : { false, true }) {
+                SCOPED_TRACE(document.substr(0, 80));
+                const std::vector<std::string> all = scan(false, throughLines, document);
+                EXPECT_GT(all.size(), 100u);
+                EXPECT_EQ(scan(true, throughLines, document), all);
+            }
         }
     }
 }

@@ -442,6 +442,34 @@ TEST(WebFormParse, FormTagsFoundHoweverWrittenAndOnlyThere)
     EXPECT_EQ(form.Fields.Text(), "a\r\nd\r\n");
 }
 
+// Fields before, between and after forms belong to none; one form object parses page after page
+// alike.
+TEST(WebFormParse, OnlyTheSelectedFormsFieldsAreCollected)
+{
+    const struct {
+        std::string Page;
+        int FormIndex;
+        std::string Fields;
+    } cases[] = {
+        { "<input name=x><form><input name=a></form><input name=y>", 0, "a\r\n" },
+        { "<select name=x><form><input name=a></form><textarea name=y><FORM>"
+          "<textarea name=b><select name=c></form>",
+            1, "b\r\nc\r\n" },
+        { "<form><input name=a></form><input name=x>", 1, "" },
+    };
+    TStWebForm form;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Page);
+        form.FormIndex = row.FormIndex;
+        for (int pass = 0; pass < 2; ++pass) {
+            form.Fields.Clear();
+            form.Values.Clear();
+            form.ParseForm(row.Page);
+            EXPECT_EQ(form.Fields.Text(), row.Fields);
+        }
+    }
+}
+
 TEST(WebFormParse, NestedFormStartEndsTheCollection)
 {
     TStWebForm form;
