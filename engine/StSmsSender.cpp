@@ -85,6 +85,15 @@ std::size_t FindAnswerText(std::string_view Text, std::string_view SubStr)
 constexpr std::string_view kAgentsFile = "agents.dat";
 constexpr std::string_view kAcceptFile = "accept.dat";
 
+// A file that is there and no link, or not there at all: the folder's watch reports its edits.
+bool WatchShowsEdits(const std::string& File)
+{
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(File, error).type();
+    return type == std::filesystem::file_type::not_found
+        || (!error && type != std::filesystem::file_type::symlink);
+}
+
 std::string SubjectOf(int Part, int Count)
 {
     char subject[32];
@@ -180,11 +189,8 @@ void TStSmsSender::ReadRequestLists(TStringList& UserAgents, TStringList& Accept
         FolderAccept.Clear();
         TStWebFormDef::ReadRequestLists(FolderAgents, FolderAccept);
         // An edit behind a link does not show in the watch: such lists are read every time.
-        std::error_code agentsError;
-        std::error_code acceptError;
-        const bool linked = std::filesystem::is_symlink(folder + std::string(kAgentsFile), agentsError)
-            || std::filesystem::is_symlink(folder + std::string(kAcceptFile), acceptError);
-        FolderListsCurrent = !linked && !agentsError && !acceptError;
+        FolderListsCurrent = WatchShowsEdits(folder + std::string(kAgentsFile))
+            && WatchShowsEdits(folder + std::string(kAcceptFile));
     }
     UserAgents = FolderAgents;
     Accept = FolderAccept;
