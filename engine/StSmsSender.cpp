@@ -81,6 +81,19 @@ std::size_t FindAnswerText(std::string_view Text, std::string_view SubStr)
     return std::string_view::npos;
 }
 
+// The files of the folder beside the definitions that every web send reads.
+constexpr std::string_view kAgentsFile = "agents.dat";
+constexpr std::string_view kAcceptFile = "accept.dat";
+
+// A file that is there and no link, or not there at all: the folder's watch reports its edits.
+bool WatchShowsEdits(const std::string& File)
+{
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(File, error).type();
+    return type == std::filesystem::file_type::not_found
+        || (!error && type != std::filesystem::file_type::symlink);
+}
+
 std::string SubjectOf(int Part, int Count)
 {
     char subject[32];
@@ -137,14 +150,18 @@ void TStSmsSender::LookAtChanged() const
     if (Watch && Watch->Watching())
         changes = Watch->Take();
     if (!Watch || !Watch->Watching() || changes.All) {
+        FolderListsCurrent = false;
         for (int i = 0; i < count; ++i)
             LookAt(i, changes.All);
         return;
     }
     std::set<int> changed;
-    for (const std::string& name : changes.Names)
-        if (const auto it = EntryByName.find(name); it != EntryByName.end())
+    for (const std::string& name : changes.Names) {
+        if (name == kAgentsFile || name == kAcceptFile)
+            FolderListsCurrent = false;
+        else if (const auto it = EntryByName.find(name); it != EntryByName.end())
             changed.insert(it->second);
+    }
     for (const int index : changed)
         LookAt(index, true);
     for (const int i : LinkedEntries)
@@ -158,10 +175,46 @@ const TStSmsSender::TDefinitionEntry* TStSmsSender::EntryOf(const std::string& F
     return it == EntryByPath.end() ? nullptr : &Entries[static_cast<std::size_t>(it->second)];
 }
 
+void TStSmsSender::ReadRequestLists(TStringList& UserAgents, TStringList& Accept)
+{
+    LookAtChanged();
+    const std::string folder = DefsFolder();
+    // A folder other than the watched one is read every time.
+    if (!Watch || !Watch->Watching() || folder != WatchedFolder) {
+        TStWebFormDef::ReadRequestLists(UserAgents, Accept);
+        return;
+    }
+    if (!FolderListsCurrent) {
+        FolderAgents.Clear();
+        FolderAccept.Clear();
+        TStWebFormDef::ReadRequestLists(FolderAgents, FolderAccept);
+        // An edit behind a link does not show in the watch: such lists are read every time.
+        FolderListsCurrent = WatchShowsEdits(folder + std::string(kAgentsFile))
+            && WatchShowsEdits(folder + std::string(kAcceptFile));
+    }
+    UserAgents = FolderAgents;
+    Accept = FolderAccept;
+}
+
+void TStSmsSender::RecheckDefinition(TStDefinitionFile& Definition)
+{
+    // After a look at the changed files (and the links) the entry's definition is current: one
+    // still the entry's needs no look of its own.
+    if (SendingEntry >= 0 && Watch && Watch->Watching()) {
+        LookAtChanged();
+        if (static_cast<std::size_t>(SendingEntry) < Entries.size()
+            && Entries[static_cast<std::size_t>(SendingEntry)].File.get() == &Definition)
+            return;
+    }
+    Definition.Recheck();
+}
+
 void TStSmsSender::Refresh()
 {
     // Watching starts before the files are read, so that no edit slips in between.
     Watch = std::make_unique<TStFolderWatch>(DefsDir);
+    WatchedFolder = DefsFolder();
+    FolderListsCurrent = false;
     TStWebFormDef::Refresh();
     Entries.clear();
     EntryByPath.clear();
@@ -299,6 +352,12 @@ int TStSmsSender::SendWeb()
         FParts.Clear();
     }
 
+    // Ends with the send, also when it raises.
+    struct TSendingScope {
+        int& Entry;
+        ~TSendingScope() { Entry = -1; }
+    } sending { SendingEntry };
+    SendingEntry = entry ? static_cast<int>(entry - Entries.data()) : -1;
     try {
         const std::string answer = SendOpenDefinition(*definition);
         // The outcome comes from the answer: a response file that cannot be written is reported,

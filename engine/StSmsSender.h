@@ -115,6 +115,8 @@ private:
     std::string MessageLines() const;
     int SendWeb();
     int SendMail();
+    void ReadRequestLists(TStringList& UserAgents, TStringList& Accept) override;
+    void RecheckDefinition(TStDefinitionFile& Definition) override;
 
     TStringList FPrefixes;
     TStringList FPrefixLengths;
@@ -137,4 +139,13 @@ private:
     // AnsiFoldCase of a prefix -> the entries that list it, in DefFiles order.
     mutable std::unordered_map<std::string, std::set<int>> PrefixOwners;
     mutable std::unique_ptr<TStFolderWatch> Watch;
+    // DefsFolder() as the watch was started.
+    std::string WatchedFolder;
+    // The entry whose definition the web send in progress sends; -1 when none.
+    int SendingEntry = -1;
+    // The folder's agent and accept lines as last read; current while the watch has reported no
+    // change of their files.
+    TStringList FolderAgents;
+    TStringList FolderAccept;
+    mutable bool FolderListsCurrent = false;
 };

@@ -39,20 +39,13 @@ std::string TStWebFormDef::SendDefinition(const std::string& FileName)
 std::string TStWebFormDef::SendOpenDefinition(TStDefinitionFile& Definition)
 {
     TStWebForm form;
-    std::error_code error;
-    const std::string agents = DefsFolder() + "agents.dat";
-    if (std::filesystem::is_regular_file(agents, error))
-        form.UserAgents.LoadFromFile(agents);
-    const std::string accept = DefsFolder() + "accept.dat";
-    if (std::filesystem::is_regular_file(accept, error))
-        form.Accept.LoadFromFile(accept);
-
+    ReadRequestLists(form.UserAgents, form.Accept);
     form.AssignSettings(*this);
     form.OnGetFormValue = [this](TStWebForm& Sender, const std::string& Name, std::string& Value, int Index) {
         GetFieldValue(Sender, Name, Value, Index);
     };
     // A scrambled definition raises here, before the guarded submission, and reaches the caller.
-    Definition.Recheck();
+    RecheckDefinition(Definition);
     form.FormURL = Definition.ReadString("Main", "GateURL", "");
     form.FormIndex = Definition.ReadInteger("Main", "FormIndex", 0);
     form.PostParams = Definition.ReadString("Main", "PostParams", "");
@@ -73,12 +66,25 @@ std::string TStWebFormDef::SendOpenDefinition(TStDefinitionFile& Definition)
     return answer;
 }
 
+void TStWebFormDef::ReadRequestLists(TStringList& UserAgents, TStringList& Accept)
+{
+    std::error_code error;
+    const std::string agents = DefsFolder() + "agents.dat";
+    if (std::filesystem::is_regular_file(agents, error))
+        UserAgents.LoadFromFile(agents);
+    const std::string accept = DefsFolder() + "accept.dat";
+    if (std::filesystem::is_regular_file(accept, error))
+        Accept.LoadFromFile(accept);
+}
+
+void TStWebFormDef::RecheckDefinition(TStDefinitionFile& Definition) { Definition.Recheck(); }
+
 void TStWebFormDef::GetFieldValue(TStWebForm&, const std::string& Name, std::string& Value, int Index)
 {
     if (!Sending)
         return;
     // Asked between transfers: the file may have been edited since the last field.
-    Sending->Recheck();
+    RecheckDefinition(*Sending);
     std::string pattern = Sending->ReadString("Fields", AnsiLowerCase(Name), "");
     if (pattern.empty())
         pattern = Sending->ReadString("Fields", "@" + IntToStr(Index), "");

@@ -47,6 +47,11 @@ protected:
     // SendDefinition with the definition already open: a sender that keeps its definitions open
     // between sends hands in its own. Every step's reads look at the file as it is then.
     std::string SendOpenDefinition(TStDefinitionFile& Definition);
+    // The agent and accept lines of the folder (agents.dat, accept.dat), as the files are now;
+    // lists stay empty for a file that is not there.
+    virtual void ReadRequestLists(TStringList& UserAgents, TStringList& Accept);
+    // Makes the next read of Definition, the one being sent, see its file as it is now.
+    virtual void RecheckDefinition(TStDefinitionFile& Definition);
 
     TStringList FDefFiles;
 

@@ -437,6 +437,59 @@ TEST_F(SmsSenderTest, DefinitionEditsTakeEffectAtTheNextSend)
     EXPECT_TRUE(Http->Requests().empty());
 }
 
+TEST_F(SmsSenderTest, AgentAndAcceptFilesAreReadAsTheyAreAtEverySend)
+{
+    Serve(StandardPage, "sent");
+    Definitions({ { "gate.def", Basic } });
+    To("602", "123456", "x")(Sender);
+    TTempDir elsewhere;
+    const auto headersOfASend = [&] {
+        Http->ClearRequests();
+        EXPECT_EQ(Sender.Send(), 0);
+        const std::vector<TRecordedRequest> got = Http->Requests();
+        return got.empty() ? std::string() : got.back().Header("User-Agent") + " | " + got.back().Header("Accept");
+    };
+    const std::string builtIn = headersOfASend();
+    const struct {
+        const char* Step;
+        std::function<void()> Edit;
+        std::string Headers;
+    } steps[] = {
+        { "created",
+            [&] {
+                WriteFile(Dir.File("agents.dat"), "Agent/1\n");
+                WriteFile(Dir.File("accept.dat"), "text/a\n");
+            },
+            "Agent/1 | text/a" },
+        { "rewritten in place, the size unchanged", [&] { WriteFile(Dir.File("agents.dat"), "Agent/2\n"); },
+            "Agent/2 | text/a" },
+        { "replaced by a rename",
+            [&] {
+                WriteFile(Dir.File("new.tmp"), "text/b\n");
+                std::filesystem::rename(Dir.File("new.tmp"), Dir.File("accept.dat"));
+            },
+            "Agent/2 | text/b" },
+        { "replaced by a link",
+            [&] {
+                WriteFile(elsewhere.File("agents"), "Agent/3\n");
+                std::filesystem::remove(Dir.File("agents.dat"));
+                std::filesystem::create_symlink(elsewhere.File("agents"), Dir.File("agents.dat"));
+            },
+            "Agent/3 | text/b" },
+        { "edited behind the link", [&] { WriteFile(elsewhere.File("agents"), "Agent/4\n"); }, "Agent/4 | text/b" },
+        { "removed",
+            [&] {
+                std::filesystem::remove(Dir.File("agents.dat"));
+                std::filesystem::remove(Dir.File("accept.dat"));
+            },
+            builtIn },
+    };
+    for (const auto& step : steps) {
+        step.Edit();
+        EXPECT_EQ(headersOfASend(), step.Headers) << step.Step;
+    }
+}
+
 // Edits its definition when it is asked for the first field's value, in the middle of a send.
 class TEditingSender : public TStSmsSender {
 public:
