@@ -11,6 +11,7 @@
 #include "base/SysUtils.h"
 #include "engine/StHtmlParser.h"
 #include "net/StHttpRequest.h"
+#include "net/StProcThread.h"
 #include "net/StWebUtils.h"
 
 namespace {
@@ -187,7 +188,10 @@ void TStWebForm::GetForm()
     } else {
         request.Method = mtGet;
     }
-    ParseForm(request.DownloadContent(WithoutFragment(FormURL)));
+    const std::string page = request.DownloadContent(WithoutFragment(FormURL));
+    // The submission follows the scan: the worker wakes while the page is read.
+    ExpectThreadWork();
+    ParseForm(page);
 }
 
 void TStWebForm::ParseForm(const std::string& Content)
@@ -286,6 +290,7 @@ void TStWebForm::SendForm()
         if (k == 0) {
             GetForm();
         } else {
+            ExpectThreadWork();
             ParseForm(FStringResult);
             // An answer without the form has nothing to confirm: submitting again would only
             // send the same message once more.

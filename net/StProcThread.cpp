@@ -16,8 +16,9 @@ constexpr std::size_t MaxIdleWorkers = 8;
 // microseconds, as much as a whole transfer on a near server, and the steps of one send follow
 // each other closely.
 constexpr auto CallerSpinTime = std::chrono::microseconds(300);
-// A worker keeps polling a little after its work, for the next step of the same send.
-constexpr auto WorkerSpinTime = std::chrono::microseconds(150);
+// How long a poked worker polls for the work announced. After a piece of work it sleeps at once:
+// polling then would only burn a processor whenever no further step follows.
+constexpr auto WorkerSpinTime = std::chrono::microseconds(300);
 
 void Relax()
 {
@@ -143,20 +144,19 @@ void TProcThread::Poke()
 void TProcThread::Execute()
 {
     for (;;) {
-        // A poke while polling starts the polling time over.
-        while (SpinUntil(WorkerSpinTime, [this] { return Busy.load(std::memory_order_acquire) || Poked.load(); })
-            && !Busy.load(std::memory_order_acquire))
-            Poked.store(false);
+        // A poke (another one while polling starts the time over) makes the worker poll.
+        while (!Busy.load(std::memory_order_acquire) && Poked.exchange(false))
+            SpinUntil(WorkerSpinTime, [this] { return Busy.load(std::memory_order_acquire) || Poked.load(); });
         std::unique_lock Guard(Lock);
         Sleeping.store(true);
         Changed.wait(Guard, [this] { return Busy.load() || Stopping || Poked.load(); });
         Sleeping.store(false);
-        Poked.store(false);
         if (!Busy) {
             if (Stopping)
                 return;
             continue;
         }
+        Poked.store(false);
         TThreadProc Proc = std::move(Work);
         std::any* Param = WorkParam;
         Guard.unlock();

@@ -25,7 +25,7 @@ public:
     bool Done();
     // Waits until the work handed over last has returned.
     void WaitFor();
-    // An idle worker starts polling for work again, as it does right after a piece of work.
+    // An idle worker polls for work for a while; otherwise it sleeps until work comes.
     void Poke();
 
 private:
