@@ -22,6 +22,17 @@ struct TScanCase {
     std::vector<std::string> Events;
 };
 
+// Runs Parser over Document, through its line list or as one string.
+void Execute(TStSgmlParser& Parser, const std::string& Document, bool ThroughLines)
+{
+    if (ThroughLines) {
+        Parser.Text.SetText(Document);
+        Parser.Execute();
+    } else {
+        Parser.Execute(Document);
+    }
+}
+
 // One event per entry: "T|tag text|name|param=value;...|comment" or "X|text|comment".
 std::vector<std::string> Scan(const TScanCase& c, bool throughLines)
 {
@@ -40,12 +51,7 @@ std::vector<std::string> Scan(const TScanCase& c, bool throughLines)
         events.push_back("X|" + Text + "|" + (Comment ? "1" : "0"));
     };
     parser.TextMode = c.TextMode;
-    if (throughLines) {
-        parser.Text.SetText(c.Document);
-        parser.Execute();
-    } else {
-        parser.Execute(c.Document);
-    }
+    Execute(parser, c.Document, throughLines);
     return events;
 }
 
@@ -233,12 +239,7 @@ void ExpectWantedAsInTheFullScan(const std::vector<std::string>& wanted, const s
                 events.push_back(
                     Tag + "|" + TagName + "|" + Params.Text() + Values.Text() + (Comment ? "1" : "0"));
         };
-        if (throughLines) {
-            parser.Text.SetText(document);
-            parser.Execute();
-        } else {
-            parser.Execute(document);
-        }
+        Execute(parser, document, throughLines);
         return events;
     };
     for (const std::string& document : { page, page + "<input name=z value=\"open" }) {
@@ -313,12 +314,7 @@ TEST(SgmlParserTest, WantedNamesSetByAHandlerHoldFromTheNextTag)
                     Sender.SetWantedTagNames(allTags);
             }
         };
-        if (throughLines) {
-            parser.Text.SetText(document);
-            parser.Execute();
-        } else {
-            parser.Execute(document);
-        }
+        Execute(parser, document, throughLines);
         return events;
     };
     for (const std::string& page : PaddedPages()) {
