@@ -2,19 +2,18 @@
 // page whose path prefix its request line matches first, or with the fallback page.
 #pragma once
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <string>
 #include <sys/socket.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include "bench/HttpExchange.h"
 
 class TStaticPageServer {
 public:
@@ -23,16 +22,9 @@ public:
         : Pages(std::move(Pages))
         , Fallback(std::move(Fallback))
     {
-        Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::listen(Listener, 64) != 0
-            || ::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        Listener = ListenOnLoopback(ListenPort);
+        if (Listener < 0)
             std::abort();
-        ListenPort = ntohs(address.sin_port);
         Acceptor = std::thread([this] { AcceptLoop(); });
     }
 
@@ -88,43 +80,14 @@ private:
     void Serve(int Client)
     {
         std::string buffer;
-        char chunk[16384];
-        for (;;) {
-            std::size_t headerEnd;
-            while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-                const ssize_t n = ::recv(Client, chunk, sizeof chunk, 0);
-                if (n <= 0)
-                    return Close(Client);
-                buffer.append(chunk, static_cast<std::size_t>(n));
-            }
-            std::size_t bodyLength = 0;
-            const std::size_t field = buffer.find("Content-Length: ");
-            if (field != std::string::npos && field < headerEnd)
-                bodyLength = std::strtoul(buffer.c_str() + field + 16, nullptr, 10);
-            while (buffer.size() < headerEnd + 4 + bodyLength) {
-                const ssize_t n = ::recv(Client, chunk, sizeof chunk, 0);
-                if (n <= 0)
-                    return Close(Client);
-                buffer.append(chunk, static_cast<std::size_t>(n));
-            }
+        std::size_t length = 0;
+        while (ReadRequest(Client, buffer, length)) {
             const std::string& body = PageFor(buffer);
-            buffer.erase(0, headerEnd + 4 + bodyLength);
-            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                + std::to_string(body.size()) + "\r\n\r\n";
-            if (!SendAll(Client, head) || !SendAll(Client, body))
-                return Close(Client);
+            buffer.erase(0, length);
+            if (!SendAll(Client, AnswerHead(body.size())) || !SendAll(Client, body))
+                break;
         }
-    }
-
-    static bool SendAll(int Client, const std::string& Data)
-    {
-        for (std::size_t sent = 0; sent < Data.size();) {
-            const ssize_t n = ::send(Client, Data.data() + sent, Data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
+        Close(Client);
     }
 
     void Close(int Client)

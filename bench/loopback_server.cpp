@@ -5,18 +5,15 @@
 // HTTP/1.1 with keep-alive: a GET of "/sms/index.html..." answers the 20 KB form page, "/big" a
 // 20 MB page, anything else the 8 KB answer page. SMTP: enough of the protocol to take any number
 // of messages on one connection (EHLO, MAIL, RCPT, DATA, RSET, NOOP, QUIT).
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "bench/HttpExchange.h"
 #include "bench/PortalPage.h"
 
 namespace {
@@ -27,64 +24,25 @@ std::string BigPage;
 
 int Listen(int& Port)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0
-        || ::listen(listener, 64) != 0
-        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    const int listener = ListenOnLoopback(Port);
+    if (listener < 0)
         std::exit(1);
-    Port = ntohs(address.sin_port);
     return listener;
 }
-
-bool SendAll(int Client, const char* Data, std::size_t Size)
-{
-    while (Size > 0) {
-        const ssize_t sent = ::send(Client, Data, Size, MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        Data += sent;
-        Size -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
-
-bool SendAll(int Client, const std::string& Text) { return SendAll(Client, Text.data(), Text.size()); }
 
 void ServeHttp(int Client)
 {
     std::string buffer;
-    char chunk[65536];
-    for (;;) {
-        std::size_t headerEnd;
-        while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-            const ssize_t n = ::recv(Client, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-        std::size_t bodyLength = 0;
-        const std::size_t field = buffer.find("Content-Length: ");
-        if (field != std::string::npos && field < headerEnd)
-            bodyLength = std::strtoul(buffer.c_str() + field + 16, nullptr, 10);
-        while (buffer.size() < headerEnd + 4 + bodyLength) {
-            const ssize_t n = ::recv(Client, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-        }
+    std::size_t length = 0;
+    while (ReadRequest(Client, buffer, length)) {
         const std::size_t path = buffer.find(' ') + 1;
         const std::string* body = &AnswerPage;
         if (buffer.compare(path, 15, "/sms/index.html") == 0)
             body = &FormPage;
         else if (buffer.compare(path, 5, "/big ") == 0)
             body = &BigPage;
-        buffer.erase(0, headerEnd + 4 + bodyLength);
-        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-            + std::to_string(body->size()) + "\r\n\r\n";
+        buffer.erase(0, length);
+        const std::string head = AnswerHead(body->size());
         if (!SendAll(Client, head + (body->size() < 65536 ? *body : std::string()))
             || (body->size() >= 65536 && !SendAll(Client, *body)))
             return;
